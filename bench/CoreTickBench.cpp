@@ -7,10 +7,8 @@
 namespace {
 
 class NoOpView : public kvirl::SpinView {
-public:
-    void SetDisplayPicture(kvirl::FrameHolder holder) override {
-        benchmark::DoNotOptimize(holder);
-    }
+  public:
+    void SetDisplayPicture(kvirl::FrameHolder holder) override { benchmark::DoNotOptimize(holder); }
     void SetPeriodText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
     void SetTimerPeriod(std::int32_t ms) override { benchmark::DoNotOptimize(ms); }
     std::int16_t GetSpeedValue() override { return 80; }
@@ -26,6 +24,9 @@ void BM_CoreTick(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CoreTick)->Arg(kvirl::Form1::kLeftward)->Arg(kvirl::Form1::kRightward)->ArgName("direction");
+BENCHMARK(BM_CoreTick)
+    ->Arg(kvirl::Form1::kLeftward)
+    ->Arg(kvirl::Form1::kRightward)
+    ->ArgName("direction");
 
 }  // namespace

@@ -12,11 +12,17 @@ void Form1::HandleFormLoad() {
 }
 
 // A direction change shows at the next tick; the frame cycle goes on where it was.
-void Form1::HandleLeftClick() { state_.SpinDirection = kLeftward; }
+void Form1::HandleLeftClick() {
+    state_.SpinDirection = kLeftward;
+}
 
-void Form1::HandleRightClick() { state_.SpinDirection = kRightward; }
+void Form1::HandleRightClick() {
+    state_.SpinDirection = kRightward;
+}
 
-void Form1::HandleTimerTick() { ShowNextFrame(); }
+void Form1::HandleTimerTick() {
+    ShowNextFrame();
+}
 
 // The label keeps the old period until the next tick writes it.
 void Form1::HandleSpeedChange() {

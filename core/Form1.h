@@ -9,7 +9,7 @@ namespace kvirl {
 // The form object: owns the animation state and answers the five events the program handles,
 // reaching the controls only through the window's SpinView.
 class Form1 {
-public:
+  public:
     // Spin directions as SpinState stores them.
     static constexpr std::int16_t kLeftward = 1;
     static constexpr std::int16_t kRightward = 2;
@@ -33,7 +33,7 @@ public:
 
     const SpinState& State() const { return state_; }
 
-private:
+  private:
     void ShowNextFrame();
     void StepThrough(const FrameSequence& sequence);
 

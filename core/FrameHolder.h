@@ -14,10 +14,14 @@ inline constexpr std::array<FrameHolder, 4> kAllFrameHolders = {
 
 constexpr std::string_view HolderName(FrameHolder holder) {
     switch (holder) {
-        case FrameHolder::Image2: return "Image2";
-        case FrameHolder::Image3: return "Image3";
-        case FrameHolder::Image4: return "Image4";
-        case FrameHolder::Image5: return "Image5";
+        case FrameHolder::Image2:
+            return "Image2";
+        case FrameHolder::Image3:
+            return "Image3";
+        case FrameHolder::Image4:
+            return "Image4";
+        case FrameHolder::Image5:
+            return "Image5";
     }
     return "unknown holder";
 }

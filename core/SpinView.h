@@ -10,7 +10,7 @@ namespace kvirl {
 // What the form object needs of its window. An operation that fails throws FatalError with a
 // message naming the operation; the form object lets it pass.
 class SpinView {
-public:
+  public:
     virtual ~SpinView() = default;
 
     // Image1 shows the very picture the holder keeps (shared, not copied) and takes its size.

@@ -12,8 +12,7 @@ namespace {
 
 // Records like RecordingView, but the named operation throws after it has been recorded.
 class FailingView : public testing::RecordingView {
-public:
-
+  public:
     void SetDisplayPicture(FrameHolder holder) override {
         RecordingView::SetDisplayPicture(holder);
         FailIf("SetDisplayPicture");
@@ -35,7 +34,7 @@ public:
     // The operation that fails from now on; empty while all succeed.
     std::string failing;
 
-private:
+  private:
     void FailIf(const std::string& operation) const {
         if (operation == failing) throw FatalError(operation + " failed");
     }
@@ -50,7 +49,9 @@ struct FailureCase {
     SpinState stateAfter;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.operation; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.operation;
+}
 
 class Form1Failure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -52,7 +52,9 @@ std::string Joined(const std::vector<std::string>& calls) {
     return joined;
 }
 
-void PrintTo(const Scenario& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Scenario& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Form1Scenario : public ::testing::TestWithParam<Scenario> {};
 

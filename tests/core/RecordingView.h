@@ -12,7 +12,7 @@ namespace kvirl::testing {
 // A SpinView that writes down every call it receives, one readable line per call, and answers
 // GetSpeedValue with whatever position the test has put the scroll bar at.
 class RecordingView : public SpinView {
-public:
+  public:
     void SetDisplayPicture(FrameHolder holder) override {
         calls.push_back("picture " + std::string(HolderName(holder)));
     }

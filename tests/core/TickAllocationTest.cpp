@@ -10,7 +10,7 @@ namespace {
 
 // Does nothing, so that every allocation counted is the core's own.
 class SilentView : public SpinView {
-public:
+  public:
     void SetDisplayPicture(FrameHolder) override {}
     void SetPeriodText(std::string_view) override {}
     void SetTimerPeriod(std::int32_t) override {}

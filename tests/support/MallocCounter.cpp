@@ -48,7 +48,9 @@ void* realloc(void* pointer, std::size_t size) {
     return __libc_realloc(pointer, size);
 }
 
-void free(void* pointer) { __libc_free(pointer); }
+void free(void* pointer) {
+    __libc_free(pointer);
+}
 
 void* memalign(std::size_t alignment, std::size_t size) {
     Count(size);
@@ -77,10 +79,16 @@ AllocationScope::AllocationScope()
     gOpenScopes.fetch_add(1);
 }
 
-AllocationScope::~AllocationScope() { gOpenScopes.fetch_sub(1); }
+AllocationScope::~AllocationScope() {
+    gOpenScopes.fetch_sub(1);
+}
 
-std::size_t AllocationScope::Allocations() const { return gAllocations.load() - allocationsAtStart_; }
+std::size_t AllocationScope::Allocations() const {
+    return gAllocations.load() - allocationsAtStart_;
+}
 
-std::size_t AllocationScope::Bytes() const { return gBytes.load() - bytesAtStart_; }
+std::size_t AllocationScope::Bytes() const {
+    return gBytes.load() - bytesAtStart_;
+}
 
 }  // namespace kvirl::testing

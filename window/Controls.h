@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+#include "core/FrameHolder.h"
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace kvirl {
+
+// The window's controls that the program talks to, once they are built. The window owns them.
+struct Controls {
+    QPushButton* command1 = nullptr;
+    QPushButton* command2 = nullptr;
+    QScrollBar* vScroll1 = nullptr;
+    QTimer* timer1 = nullptr;
+    QLabel* label1 = nullptr;
+    QLabel* image1 = nullptr;
+    // Image2 to Image5, indexed by FrameHolder.
+    std::array<QLabel*, kAllFrameHolders.size()> holders{};
+
+    QLabel* Holder(FrameHolder holder) const { return holders[static_cast<std::size_t>(holder)]; }
+};
+
+}  // namespace kvirl

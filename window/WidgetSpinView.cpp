@@ -1,0 +1,52 @@
+#include "window/WidgetSpinView.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "core/FatalError.h"
+
+namespace kvirl {
+
+void WidgetSpinView::SetDisplayPicture(FrameHolder holder) {
+    // A copy of a QPixmap shares the holder's pixels: nothing is copied or decoded per tick.
+    const QPixmap picture = controls_.Holder(holder)->pixmap();
+    if (picture.isNull()) {
+        throw FatalError("SetDisplayPicture: " + std::string(HolderName(holder)) +
+                         " holds no picture");
+    }
+    controls_.image1->setPixmap(picture);
+    controls_.image1->resize(picture.size());
+}
+
+void WidgetSpinView::SetPeriodText(std::string_view text) {
+    const QLatin1String latin1(text.data(), static_cast<qsizetype>(text.size()));
+    // Only a new text is built into a QString, so a steady period costs no allocation per tick.
+    if (controls_.label1->text() != latin1) {
+        controls_.label1->setText(latin1);
+    }
+}
+
+void WidgetSpinView::SetTimerPeriod(std::int32_t ms) {
+    if (ms < 1) {
+        // Qt would take 0 as "as fast as possible" and refuse negatives with a mere warning.
+        throw FatalError("SetTimerPeriod: " + std::to_string(ms) + " ms is not a timer period");
+    }
+    controls_.timer1->setInterval(ms);
+    if (!controls_.timer1->isActive()) {
+        throw FatalError("SetTimerPeriod: Timer1 stopped");
+    }
+}
+
+std::int16_t WidgetSpinView::GetSpeedValue() {
+    const int value = controls_.vScroll1->value();
+    if (!std::in_range<std::int16_t>(value)) {
+        throw FatalError("GetSpeedValue: " + std::to_string(value) + " is out of 16-bit range");
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace kvirl

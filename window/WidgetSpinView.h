@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/SpinView.h"
+#include "window/Controls.h"
+
+namespace kvirl {
+
+// SpinView on the real controls: does what the form object asks, and fails loudly when a
+// control cannot.
+class WidgetSpinView : public SpinView {
+  public:
+    explicit WidgetSpinView(const Controls& controls) : controls_(controls) {}
+
+    void SetDisplayPicture(FrameHolder holder) override;
+    void SetPeriodText(std::string_view text) override;
+    void SetTimerPeriod(std::int32_t ms) override;
+    std::int16_t GetSpeedValue() override;
+
+  private:
+    Controls controls_;
+};
+
+}  // namespace kvirl
