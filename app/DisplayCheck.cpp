@@ -1,18 +1,26 @@
 #include "app/DisplayCheck.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace kvirl {
 
 namespace {
+
 bool IsSet(const char* value) {
     return value != nullptr && *value != '\0';
 }
+
+bool NamesWindowSystem(std::string_view platform) {
+    return platform.starts_with("xcb") || platform.starts_with("wayland");
+}
+
 }  // namespace
 
 bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay) {
-    // A platform chosen by name (offscreen, vnc, …) brings its own display.
-    return IsSet(qpaPlatform) || IsSet(x11Display) || IsSet(waylandDisplay);
+    // Other platforms chosen by name (offscreen, vnc, eglfs…) bring their own display.
+    if (IsSet(qpaPlatform) && !NamesWindowSystem(qpaPlatform)) return true;
+    return IsSet(x11Display) || IsSet(waylandDisplay);
 }
 
 bool HasDisplay() {

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "frames/FramePictures.h"
+#include "window/CommandButton.h"
 #include "window/FatalErrorReport.h"
 #include "window/StoredLayout.h"
 
@@ -67,7 +68,7 @@ void MainWindow::CreateControl(const StoredControl& stored) {
     QObject* control = nullptr;
     switch (stored.kind) {
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(FromUtf8(stored.caption), this);
+            auto* button = new CommandButton(FromUtf8(stored.caption), this);
             button->setGeometry(PixelRect(stored));
             control = button;
             break;
@@ -133,9 +134,7 @@ void MainWindow::SetUpKeyboard() {
     for (QPushButton* button : {controls_.command1, controls_.command2}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->setDefault(false);
-        // Outside a dialog Qt's buttons ignore Enter unless they are auto-default; being
-        // auto-default does not make them the window's default button.
-        button->setAutoDefault(true);
+        button->setAutoDefault(false);
     }
     controls_.vScroll1->setFocusPolicy(Qt::StrongFocus);
     controls_.label1->setFocusPolicy(Qt::NoFocus);

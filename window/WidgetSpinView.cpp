@@ -35,10 +35,8 @@ void WidgetSpinView::SetTimerPeriod(std::int32_t ms) {
         // Qt would take 0 as "as fast as possible" and refuse negatives with a mere warning.
         throw FatalError("SetTimerPeriod: " + std::to_string(ms) + " ms is not a timer period");
     }
+    // A running QTimer restarts its count with the new period and stays active.
     controls_.timer1->setInterval(ms);
-    if (!controls_.timer1->isActive()) {
-        throw FatalError("SetTimerPeriod: Timer1 stopped");
-    }
 }
 
 std::int16_t WidgetSpinView::GetSpeedValue() {

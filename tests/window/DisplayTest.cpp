@@ -1,0 +1,94 @@
+// What the display shows: the holders' very pictures, at their own size, decoded once and never
+// changed.
+
+#include <QImage>
+
+#include "frames/FramePictures.h"
+#include "tests/window/WindowFixture.h"
+
+namespace kvirl::testing {
+namespace {
+
+using DisplayTest = WindowFixture;
+
+QColor WindowBackground(const QWidget& window) {
+    return window.palette().color(QPalette::Window);
+}
+
+TEST_F(DisplayTest, FirstTickFillsTheEmptyDisplayAndLabel) {
+    EXPECT_TRUE(controls_.image1->pixmap().isNull());
+    EXPECT_EQ(controls_.label1->text(), "");
+    Tick();
+    EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
+              controls_.Holder(FrameHolder::Image5)->pixmap().cacheKey());
+    EXPECT_EQ(controls_.label1->text(), "80");
+}
+
+TEST_F(DisplayTest, DisplaySharesTheHoldersPicturesAndTakesTheirSize) {
+    // Leftward from the start: Image5, Image4, Image3, Image2, then Image5 again.
+    struct Shown {
+        FrameHolder holder;
+        QSize size;
+    };
+    const Shown sequence[] = {{FrameHolder::Image5, {182, 163}},
+                              {FrameHolder::Image4, {182, 163}},
+                              {FrameHolder::Image3, {182, 163}},
+                              {FrameHolder::Image2, {182, 162}},
+                              {FrameHolder::Image5, {182, 163}}};
+    for (const Shown& shown : sequence) {
+        SCOPED_TRACE(HolderName(shown.holder));
+        Tick();
+        EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
+                  controls_.Holder(shown.holder)->pixmap().cacheKey());
+        EXPECT_EQ(controls_.image1->geometry(), QRect(QPoint(8, 8), shown.size));
+    }
+}
+
+TEST_F(DisplayTest, ShowingAUncoversOneRowOfWindowBackground) {
+    for (int i = 0; i < 3; ++i) Tick();
+    ASSERT_EQ(controls_.image1->height(), 163);
+    Tick();
+    ASSERT_EQ(controls_.image1->height(), 162);
+
+    const QImage screen = window_->grab().toImage();
+    // Row 162 of the display, now below A's last row.
+    for (int x = 8; x < 8 + 182; x += 15) {
+        EXPECT_EQ(screen.pixelColor(x, 8 + 162), WindowBackground(*window_)) << "x " << x;
+    }
+}
+
+TEST_F(DisplayTest, HoldersKeepTheDrawnPicturesIntactAfterManyTicks) {
+    for (int i = 0; i < 41; ++i) {
+        if (i == 20) controls_.command2->click();
+        Tick();
+    }
+    for (const FrameHolder holder : kAllFrameHolders) {
+        SCOPED_TRACE(HolderName(holder));
+        const FramePicture drawn = DrawFramePicture(holder);
+        const QImage decoded = controls_.Holder(holder)->pixmap().toImage();
+        ASSERT_EQ(decoded.size(), QSize(drawn.Width(), drawn.Height()));
+        int differences = 0;
+        for (int y = 0; y < drawn.Height(); ++y) {
+            for (int x = 0; x < drawn.Width(); ++x) {
+                const Rgb expected = drawn.PixelAt(x, y);
+                differences +=
+                    decoded.pixelColor(x, y) != QColor(expected.red, expected.green, expected.blue);
+            }
+        }
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+TEST_F(DisplayTest, ShowingTheSamePictureTwiceLeavesTheDisplayUnchanged) {
+    Tick();
+    Tick();  // Image4
+    controls_.command2->click();
+    const QImage before = controls_.image1->grab().toImage();
+    Tick();  // Image4 again, now turning right
+    EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
+              controls_.Holder(FrameHolder::Image4)->pixmap().cacheKey());
+    EXPECT_EQ(controls_.image1->grab().toImage(), before);
+}
+
+}  // namespace
+}  // namespace kvirl::testing
