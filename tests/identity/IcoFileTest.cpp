@@ -1,0 +1,129 @@
+// Reads the Kvirl.ico the build generated, field by field, and decodes its bitmaps back into
+// images to compare with the drawing.
+
+#include <gtest/gtest.h>
+
+#include "tests/identity/ByteReader.h"
+#include "window/icon/KvirlIcon.h"
+
+namespace kvirl {
+namespace {
+
+using testing::ByteReader;
+
+struct IcoEntry {
+    int width, height, colourCount, reserved, planes, bitCount;
+    std::uint32_t bytes, offset;
+};
+
+std::vector<IcoEntry> ReadDirectory(const ByteReader& in) {
+    EXPECT_EQ(in.U16(0), 0) << "reserved";
+    EXPECT_EQ(in.U16(2), 1) << "resource type: icon";
+    std::vector<IcoEntry> entries(in.U16(4));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t at = 6 + 16 * i;
+        // A stored 0 means 256.
+        const auto size = [&](std::size_t field) { return in.U8(field) == 0 ? 256 : in.U8(field); };
+        entries[i] = {size(at),       size(at + 1),   in.U8(at + 2),  in.U8(at + 3),
+                      in.U16(at + 4), in.U16(at + 6), in.U32(at + 8), in.U32(at + 12)};
+    }
+    return entries;
+}
+
+std::size_t RowBytes(int width, int bits) {
+    return (width * bits + 31) / 32 * 4;
+}
+
+// The value of pixel x in a packed row, the leftmost pixel in the highest bits.
+int Unpack(const ByteReader& in, std::size_t row, int x, int bits) {
+    const int bit = x * bits;
+    return in.U8(row + bit / 8) >> (8 - bits - bit % 8) & ((1 << bits) - 1);
+}
+
+// Decodes an entry's bitmap, checking its header against the directory as it goes.
+IconImage DecodeBitmap(const ByteReader& in, const IcoEntry& entry) {
+    const std::size_t at = entry.offset;
+    EXPECT_EQ(in.U32(at), 40u) << "BITMAPINFOHEADER size";
+    IconImage image;
+    image.width = static_cast<int>(in.U32(at + 4));
+    image.height = static_cast<int>(in.U32(at + 8)) / 2;
+    EXPECT_EQ(static_cast<int>(in.U32(at + 8)), 2 * entry.height) << "colour bitmap plus mask";
+    EXPECT_EQ(in.U16(at + 12), 1) << "planes";
+    image.bitsPerPixel = in.U16(at + 14);
+    EXPECT_EQ(image.bitsPerPixel, entry.bitCount);
+    EXPECT_EQ(in.U32(at + 16), 0u) << "uncompressed";
+    const std::uint32_t used = in.U32(at + 32);
+    const std::size_t colours = used != 0 ? used : std::size_t{1} << image.bitsPerPixel;
+
+    std::size_t p = at + 40;
+    for (std::size_t i = 0; i < colours; ++i, p += 4)
+        image.palette.push_back({in.U8(p + 2), in.U8(p + 1), in.U8(p)});
+    const std::size_t xorRow = RowBytes(image.width, image.bitsPerPixel);
+    const std::size_t andRow = RowBytes(image.width, 1);
+    const std::size_t xorStart = p, andStart = p + xorRow * image.height;
+    EXPECT_EQ(andStart + andRow * image.height - at, entry.bytes) << "bytes in resource";
+
+    const auto count = static_cast<std::size_t>(image.width * image.height);
+    image.pixels.resize(count);
+    image.mask.resize(count);
+    for (int y = 0; y < image.height; ++y) {
+        // Rows are stored from the bottom up.
+        const std::size_t stored = static_cast<std::size_t>(image.height - 1 - y);
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * image.width + x);
+            image.pixels[i] = static_cast<std::uint8_t>(
+                Unpack(in, xorStart + stored * xorRow, x, image.bitsPerPixel));
+            image.mask[i] = static_cast<std::uint8_t>(Unpack(in, andStart + stored * andRow, x, 1));
+        }
+    }
+    return image;
+}
+
+class GeneratedIco : public ::testing::Test {
+  protected:
+    std::vector<std::uint8_t> bytes = testing::ReadFileBytes(KVIRL_ICO_FILE);
+    ByteReader in{bytes};
+};
+
+TEST_F(GeneratedIco, DirectoryListsTheThreeImagesInOrder) {
+    struct Expected {
+        int size, bitCount, colourCount;
+    };
+    const Expected expected[] = {{32, 1, 2}, {32, 4, 16}, {16, 4, 16}};
+    const auto entries = ReadDirectory(in);
+    ASSERT_EQ(entries.size(), std::size(expected));
+
+    std::size_t end = 6 + 16 * entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const IcoEntry& e = entries[i];
+        EXPECT_EQ(e.width, expected[i].size);
+        EXPECT_EQ(e.height, expected[i].size);
+        EXPECT_EQ(e.bitCount, expected[i].bitCount);
+        EXPECT_EQ(e.colourCount, expected[i].colourCount);
+        EXPECT_EQ(e.reserved, 0);
+        EXPECT_EQ(e.planes, 1);
+        // The bitmaps follow the directory one after another, without overlap or gaps.
+        EXPECT_EQ(e.offset, end);
+        end = e.offset + e.bytes;
+    }
+    EXPECT_EQ(end, bytes.size());
+}
+
+TEST_F(GeneratedIco, BitmapsDecodeToTheDrawnImages) {
+    const auto drawn = DrawIconImages();
+    const auto entries = ReadDirectory(in);
+    ASSERT_EQ(entries.size(), drawn.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const IconImage decoded = DecodeBitmap(in, entries[i]);
+        EXPECT_EQ(decoded.width, drawn[i].width);
+        EXPECT_EQ(decoded.height, drawn[i].height);
+        EXPECT_EQ(decoded.palette, drawn[i].palette);
+        EXPECT_EQ(decoded.pixels, drawn[i].pixels);
+        EXPECT_EQ(decoded.mask, drawn[i].mask);
+    }
+}
+
+}  // namespace
+}  // namespace kvirl
