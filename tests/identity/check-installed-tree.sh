@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a desktop expects there: the executable,
 # the desktop entry, the icon theme's PNGs at their sizes and the AppStream metainfo, and that
-# desktop-file-validate and appstreamcli accept them.
+# desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
 #   check-installed-tree.sh <build dir> <app id> <1 if the build has the executable, else 0> <png size>...
 set -euo pipefail
@@ -62,6 +62,9 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate r
 [[ -z $report ]] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net --strict "$metainfo" >/dev/null 2>&1 ||
     fail "appstreamcli rejects the metainfo: $(appstreamcli validate --no-net --strict "$metainfo" 2>&1)"
+# The tree check also finds the desktop entry the metainfo launches.
+appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null 2>&1 ||
+    fail "appstreamcli rejects the tree: $(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1)"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures check(s) failed" >&2
