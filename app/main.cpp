@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/DisplayCheck.h"
+#include "packaging/Identity.h"
 #include "window/MainWindow.h"
 
 int main(int argc, char* argv[]) {
@@ -11,8 +12,10 @@ int main(int argc, char* argv[]) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kvirl"));
-    QApplication::setApplicationVersion(QStringLiteral(KVIRL_VERSION));
+    QApplication::setApplicationName(kvirl::identity::kApplicationName);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kvirl::identity::kDisplayName));
+    QApplication::setApplicationVersion(kvirl::identity::kVersion);
+    QGuiApplication::setDesktopFileName(kvirl::identity::kDesktopFileName);
 
     kvirl::MainWindow window;
     window.show();

@@ -10,6 +10,7 @@
 #include "window/CommandButton.h"
 #include "window/FatalErrorReport.h"
 #include "window/StoredLayout.h"
+#include "window/icon/KvirlIconQt.h"
 
 namespace kvirl {
 
@@ -40,6 +41,7 @@ QFont LabelFont() {
 MainWindow::MainWindow(const ViewWrapper& wrapView) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(FromUtf8(kWindowCaption));
+    setWindowIcon(MakeKvirlIcon());
     setGeometry(PixelsFromTwips(kWindowLeftTwips), PixelsFromTwips(kWindowTopTwips),
                 PixelsFromTwips(kClientWidthTwips), PixelsFromTwips(kClientHeightTwips));
     setFixedSize(size());

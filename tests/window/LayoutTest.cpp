@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <algorithm>
 
 #include "tests/window/WindowFixture.h"
 
@@ -40,6 +41,10 @@ TEST_F(LayoutTest, WindowHasItsCaptionAndFixedClientArea) {
     EXPECT_EQ(window_->size(), QSize(225, 221));
     EXPECT_EQ(window_->minimumSize(), QSize(225, 221));
     EXPECT_EQ(window_->maximumSize(), QSize(225, 221));
+    QList<QSize> iconSizes = window_->windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(),
+              [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(iconSizes, (QList<QSize>{{16, 16}, {32, 32}}));
 }
 
 TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {

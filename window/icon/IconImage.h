@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Rgb.h"
+
 namespace kvirl {
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 // One image of the program icon in the form an icon file stores it: palette indices plus a
 // transparency mask, so that the same data serves the .ico, the PNGs and the runtime icon.
