@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kvirl {
+
+// The four inks a frame is drawn with; the picture file maps them to its colours only when it
+// is written, so exchanging red and blue is a matter of swapping two inks.
+enum class Ink : std::uint8_t { Background, Red, Blue, Black };
+
+struct Point {
+    int x;
+    int y;
+    friend bool operator==(Point, Point) = default;
+};
+
+// A frame while it is being drawn: one ink per pixel, top-left origin.
+class Canvas {
+  public:
+    Canvas(int width, int height)
+        : width_(width), height_(height), inks_(static_cast<std::size_t>(width * height)) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Contains(Point p) const { return p.x >= 0 && p.x < width_ && p.y >= 0 && p.y < height_; }
+
+    Ink At(Point p) const { return inks_[Index(p)]; }
+    void Set(Point p, Ink ink) { inks_[Index(p)] = ink; }
+
+    // Gives every pixel of `from` the ink `to` and every pixel of `to` the ink `from`.
+    void ExchangeInks(Ink from, Ink to);
+    // Adds one row of background at the bottom.
+    void AddRow();
+
+  private:
+    std::size_t Index(Point p) const { return static_cast<std::size_t>(p.y * width_ + p.x); }
+
+    int width_;
+    int height_;
+    std::vector<Ink> inks_;
+};
+
+}  // namespace kvirl
