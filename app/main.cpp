@@ -8,7 +8,10 @@
 
 int main(int argc, char* argv[]) {
     if (!kvirl::HasDisplay()) {
-        std::fputs("kvirl: no display to open the window on (DISPLAY is not set)\n", stderr);
+        std::fputs(
+            "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+            "set)\n",
+            stderr);
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);

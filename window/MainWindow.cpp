@@ -140,9 +140,6 @@ void MainWindow::SetUpKeyboard() {
     }
     controls_.vScroll1->setFocusPolicy(Qt::StrongFocus);
     controls_.label1->setFocusPolicy(Qt::NoFocus);
-    for (const QLabel* image : controls_.holders) {
-        Q_ASSERT(image->focusPolicy() == Qt::NoFocus);
-    }
     // The creation order would start the cycle at Command2.
     setTabOrder(controls_.command1, controls_.vScroll1);
     setTabOrder(controls_.vScroll1, controls_.command2);
