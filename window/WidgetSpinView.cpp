@@ -20,6 +20,9 @@ void WidgetSpinView::SetDisplayPicture(FrameHolder holder) {
     }
     controls_.image1->setPixmap(picture);
     controls_.image1->resize(picture.size());
+    // The opaque frame covers the whole display, so the window need not paint beneath it on
+    // every tick; until the first frame the window's background shows through.
+    controls_.image1->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void WidgetSpinView::SetPeriodText(std::string_view text) {

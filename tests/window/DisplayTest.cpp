@@ -2,6 +2,8 @@
 // changed.
 
 #include <QImage>
+#include <QPaintEvent>
+#include <set>
 
 #include "frames/FramePictures.h"
 #include "tests/window/WindowFixture.h"
@@ -88,6 +90,54 @@ TEST_F(DisplayTest, ShowingTheSamePictureTwiceLeavesTheDisplayUnchanged) {
     EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
               controls_.Holder(FrameHolder::Image4)->pixmap().cacheKey());
     EXPECT_EQ(controls_.image1->grab().toImage(), before);
+}
+
+// Notes which widgets of the window paint, and where, while it is installed.
+class PaintWatcher : public QObject {
+  public:
+    explicit PaintWatcher(QWidget& window) : window_(window) {
+        for (QWidget* widget : window.findChildren<QWidget*>()) widget->installEventFilter(this);
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            painted.insert(widget->objectName().toStdString());
+            const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+            paintedArea |= QRect(widget->mapTo(&window_, rect.topLeft()), rect.size());
+        }
+        return false;
+    }
+
+    std::set<std::string> painted;
+    QRegion paintedArea;
+
+  private:
+    QWidget& window_;
+};
+
+TEST_F(DisplayTest, ATickRepaintsOnlyTheDisplayAndTheLabel) {
+    Tick();
+    QTest::qWait(50);
+    PaintWatcher watcher(*window_);
+
+    Tick();  // Image4, the same size as Image5, and the same label text
+    QTest::qWait(50);
+    EXPECT_EQ(watcher.painted, (std::set<std::string>{"Image1"}));
+
+    controls_.vScroll1->setFocus();
+    QTest::keyClick(controls_.vScroll1, Qt::Key_Down);
+    QTest::qWait(50);
+    watcher.painted.clear();
+    watcher.paintedArea = {};
+    Tick();  // Image3 with the new period
+    Tick();  // Image2, one row shorter: the window repaints the row it uncovers
+    QTest::qWait(50);
+    EXPECT_EQ(watcher.painted, (std::set<std::string>{"Image1", "Label1", "Form1"}));
+    const QRegion allowed = QRegion(controls_.image1->geometry().adjusted(0, 0, 0, 1)) |
+                            QRegion(controls_.label1->geometry());
+    EXPECT_TRUE((watcher.paintedArea - allowed).isEmpty());
 }
 
 }  // namespace
