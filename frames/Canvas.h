@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kvirl {
@@ -27,11 +28,15 @@ class Canvas {
 
     Ink At(Point p) const { return inks_[Index(p)]; }
     void Set(Point p, Ink ink) { inks_[Index(p)] = ink; }
+    // Inks the pixels from x = `from` up to but not including x = `to` in row `y`.
+    void FillRow(int y, int from, int to, Ink ink);
+    // One row's inks, left to right.
+    std::span<const Ink> Row(int y) const {
+        return std::span(inks_).subspan(Index({0, y}), static_cast<std::size_t>(width_));
+    }
 
     // Gives every pixel of `from` the ink `to` and every pixel of `to` the ink `from`.
     void ExchangeInks(Ink from, Ink to);
-    // Adds one row of background at the bottom.
-    void AddRow();
 
   private:
     std::size_t Index(Point p) const { return static_cast<std::size_t>(p.y * width_ + p.x); }

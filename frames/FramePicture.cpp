@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "frames/BmpFile.h"
+
 namespace kvirl {
 
 FramePicture::FramePicture(const Canvas& canvas)

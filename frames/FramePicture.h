@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "frames/BmpFile.h"
+#include "core/Rgb.h"
 #include "frames/Canvas.h"
 
 namespace kvirl {

@@ -1,6 +1,7 @@
 #include "frames/FramePictures.h"
 
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "frames/FrameGeometry.h"
@@ -23,9 +24,11 @@ std::vector<Point> BaseOutline(const FrameLayout& layout) {
 }
 
 // Faces first, lines over them: the lines then lie on the edges the faces share, and each face
-// keeps exactly the pixels its outline leaves it.
-Canvas DrawPyramid(const FrameLayout& layout) {
-    Canvas canvas(kWidth, kHeight);
+// keeps exactly the pixels its outline leaves it. Every line runs from an apex, or along the
+// equator from the left corner, and stops a pixel short of its end as LineTo does: so the right
+// corner stays background and an equator point that lies below the equator keeps its face's
+// colour.
+void DrawPyramid(Canvas& canvas, const FrameLayout& layout) {
     const std::vector<Point> base = BaseOutline(layout);
 
     for (std::size_t column = 0; column < layout.columnInks.size(); ++column) {
@@ -46,25 +49,43 @@ Canvas DrawPyramid(const FrameLayout& layout) {
         if (point.edge == InnerEdge::ApexToApex) LineTo(canvas, kTopApex, kBottomApex, Ink::Black);
     }
     LineTo(canvas, kLeftCorner, kRightCorner, Ink::Black);
-    return canvas;
 }
 
-void AddExtraRow(Canvas& canvas) {
-    canvas.AddRow();
-    const int row = canvas.Height() - 1;
-    for (int x = 0; x <= kExtraRowLastBlack; ++x) canvas.Set({x, row}, Ink::Black);
+// How each holder's frame comes about. C and D are A and B a face further on: the same drawing
+// with the face colours exchanged. The frames after A carry one more row, below the pyramid.
+struct FrameRecipe {
+    FrameHolder holder;
+    const FrameLayout& layout;
+    bool exchangeRedAndBlue;
+    bool extraRow;
+};
+
+using enum FrameHolder;
+// clang-format off
+//                                holder  drawing  red<->blue  extra row
+constexpr FrameRecipe kRecipes[] = {
+    /* A */                       {Image2, kFrameA, false,      false},
+    /* B */                       {Image3, kFrameB, false,      true},
+    /* C */                       {Image4, kFrameA, true,       true},
+    /* D */                       {Image5, kFrameB, true,       true},
+};
+// clang-format on
+
+const FrameRecipe& RecipeFor(FrameHolder holder) {
+    for (const FrameRecipe& recipe : kRecipes) {
+        if (recipe.holder == holder) return recipe;
+    }
+    throw std::invalid_argument("no frame for this holder");
 }
 
 }  // namespace
 
 FramePicture DrawFramePicture(FrameHolder holder) {
-    const bool drawnAsB = holder == FrameHolder::Image3 || holder == FrameHolder::Image5;
-    Canvas canvas = DrawPyramid(drawnAsB ? kFrameB : kFrameA);
-    // C and D are A and B a face further on: the same lines with the face colours exchanged.
-    if (holder == FrameHolder::Image4 || holder == FrameHolder::Image5) {
-        canvas.ExchangeInks(Ink::Red, Ink::Blue);
-    }
-    if (holder != FrameHolder::Image2) AddExtraRow(canvas);
+    const FrameRecipe& recipe = RecipeFor(holder);
+    Canvas canvas(kWidth, recipe.extraRow ? kHeight + 1 : kHeight);
+    DrawPyramid(canvas, recipe.layout);
+    if (recipe.exchangeRedAndBlue) canvas.ExchangeInks(Ink::Red, Ink::Blue);
+    if (recipe.extraRow) canvas.FillRow(kHeight, 0, kExtraRowLastBlack + 1, Ink::Black);
     return FramePicture(canvas);
 }
 

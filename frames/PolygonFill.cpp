@@ -16,28 +16,45 @@ int CeilDiv(int numerator, int denominator) {
 }  // namespace
 
 void FillPolygon(Canvas& canvas, std::span<const Point> corners, Ink ink) {
-    if (corners.size() < 3) return;
-    const auto [lowest, highest] = std::minmax_element(corners.begin(), corners.end(),
-                                                       [](Point a, Point b) { return a.y < b.y; });
+    // Each edge by its upper end; edges along a row bound no pixel of their own.
+    struct Edge {
+        Point upper;
+        int rise;
+        int run;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(corners.size());
+    int top = canvas.Height();
+    int bottom = 0;
+    Point previous = corners.empty() ? Point{} : corners.back();
+    for (const Point corner : corners) {
+        const auto [upper, lower] =
+            previous.y < corner.y ? std::pair(previous, corner) : std::pair(corner, previous);
+        if (upper.y != lower.y) edges.push_back({upper, lower.y - upper.y, lower.x - upper.x});
+        top = std::min(top, upper.y);
+        bottom = std::max(bottom, lower.y);
+        previous = corner;
+    }
+
     std::vector<int> crossings;
-    crossings.reserve(corners.size());
-    for (int y = std::max(lowest->y, 0); y < std::min(highest->y, canvas.Height()); ++y) {
+    crossings.reserve(edges.size());
+    for (int y = std::max(top, 0); y < std::min(bottom, canvas.Height()); ++y) {
         crossings.clear();
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            Point from = corners[i];
-            Point to = corners[(i + 1) % corners.size()];
-            if (from.y == to.y) continue;
-            if (from.y > to.y) std::swap(from, to);
-            if (y < from.y || y >= to.y) continue;
+        for (const Edge& edge : edges) {
+            if (y < edge.upper.y || y >= edge.upper.y + edge.rise) continue;
             // The first pixel at or right of where the edge crosses this row.
-            const int rise = to.y - from.y;
-            crossings.push_back(CeilDiv(from.x * rise + (y - from.y) * (to.x - from.x), rise));
+            crossings.push_back(
+                CeilDiv(edge.upper.x * edge.rise + (y - edge.upper.y) * edge.run, edge.rise));
+            // A row meets only a few edges: keeping the crossings in order as they come is
+            // cheaper than sorting them afterwards.
+            for (auto i = crossings.end() - 1; i != crossings.begin() && *(i - 1) > *i; --i) {
+                std::iter_swap(i - 1, i);
+            }
         }
-        std::sort(crossings.begin(), crossings.end());
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const int left = std::max(crossings[i], 0);
             const int right = std::min(crossings[i + 1], canvas.Width());
-            for (int x = left; x < right; ++x) canvas.Set({x, y}, ink);
+            canvas.FillRow(y, left, right, ink);
         }
     }
 }
