@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "bench/floor/FloorWindow.h"
+#include "window/MainWindow.h"
+
+namespace kvirl::bench {
+
+// Counts the paint events a window and its controls receive, and the pixels they cover.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget& window) : window_(window) {
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+
+    long paints = 0;
+    long pixels = 0;
+    // Paints of the window itself, beneath its controls.
+    long windowPaints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
+                pixels += static_cast<long>(rect.width()) * rect.height();
+            }
+            if (watched == &window_) ++windowPaints;
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+};
+
+// The program's window.
+class KvirlWindow {
+  public:
+    QWidget& Widget() { return window_; }
+    QTimer& Timer() { return *window_.ControlsForTests().timer1; }
+    const Controls& ControlsOf() const { return window_.ControlsForTests(); }
+
+  private:
+    MainWindow window_;
+};
+
+// The floor program's window, at Kvirl's starting period.
+class FloorWindow {
+  public:
+    QWidget& Widget() { return window_; }
+    QTimer& Timer() { return window_.Timer(); }
+
+  private:
+    floor::FloorWindow window_{80};
+};
+
+// A window shown on the offscreen platform, with its timer running but its ticks delivered by
+// the caller only, through the very signal the window listens to.
+template <typename Window>
+class BenchWindow : public Window {
+  public:
+    BenchWindow() {
+        QWidget& widget = this->Widget();
+        widget.show();
+        widget.activateWindow();
+        if (!QTest::qWaitForWindowExposed(&widget)) qFatal("the window was never exposed");
+        Flush();
+        this->Timer().blockSignals(true);
+    }
+
+    void Tick() {
+        QTimer& timer = this->Timer();
+        timer.blockSignals(false);
+        QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+        timer.blockSignals(true);
+    }
+
+    // Lets the pending repaint happen, as the event loop would between two ticks.
+    static void Flush() { QCoreApplication::processEvents(); }
+};
+
+}  // namespace kvirl::bench

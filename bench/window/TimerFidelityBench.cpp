@@ -1,0 +1,82 @@
+// Ticks a window receives per second from its own running timer, as a share of the ideal, with
+// the event loop running and painting as in the program: Kvirl's window at the period set
+// through its speed bar, and the floor window at the same period beside it.
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
+#include <chrono>
+
+#include "bench/floor/FloorWindow.h"
+#include "window/MainWindow.h"
+
+namespace kvirl::bench {
+namespace {
+
+void RunEventLoopFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop for the benchmark's seconds and reports the rate of the timer's ticks
+// between the first and the last of them, so that a fraction of a period at either end does not
+// count.
+void MeasureTicks(benchmark::State& state, QWidget& window, QTimer& timer, int period) {
+    const auto seconds = std::chrono::seconds(state.range(1));
+    window.show();
+    QElapsedTimer clock;
+    long ticks = 0;
+    qint64 firstNs = 0;
+    qint64 lastNs = 0;
+    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+        lastNs = clock.nsecsElapsed();
+        if (ticks++ == 0) firstNs = lastNs;
+    });
+    for (auto _ : state) {
+        // Lets the window settle at the new period before the count starts.
+        RunEventLoopFor(std::chrono::milliseconds(300));
+        ticks = 0;
+        clock.start();
+        RunEventLoopFor(seconds);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    const double spanMs = static_cast<double>(lastNs - firstNs) / 1e6;
+    const double ticksPerSecond = ticks > 1 ? static_cast<double>(ticks - 1) * 1000.0 / spanMs : 0;
+    state.counters["ticks/s"] = ticksPerSecond;
+    state.counters["ideal/s"] = 1000.0 / period;
+    state.counters["ratio"] = ticksPerSecond * period / 1000.0;
+}
+
+void BM_KvirlTimerFidelity(benchmark::State& state) {
+    const int period = static_cast<int>(state.range(0));
+    MainWindow window;
+    // As a settled change of the bar, which the window takes as the new period.
+    window.ControlsForTests().vScroll1->setValue(period);
+    MeasureTicks(state, window, *window.ControlsForTests().timer1, period);
+}
+
+void BM_FloorTimerFidelity(benchmark::State& state) {
+    const int period = static_cast<int>(state.range(0));
+    floor::FloorWindow window(period);
+    MeasureTicks(state, window, window.Timer(), period);
+}
+
+BENCHMARK(BM_KvirlTimerFidelity)
+    ->ArgsProduct({{1, 10, 80, 120}, {3}})
+    ->ArgNames({"period_ms", "seconds"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FloorTimerFidelity)
+    ->ArgsProduct({{1, 10, 80, 120}, {3}})
+    ->ArgNames({"period_ms", "seconds"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace kvirl::bench
