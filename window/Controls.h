@@ -11,6 +11,8 @@ class QTimer;
 
 namespace kvirl {
 
+class ImageBox;
+
 // The window's controls that the program talks to, once they are built. The window owns them.
 struct Controls {
     QPushButton* command1 = nullptr;
@@ -18,11 +20,11 @@ struct Controls {
     QScrollBar* vScroll1 = nullptr;
     QTimer* timer1 = nullptr;
     QLabel* label1 = nullptr;
-    QLabel* image1 = nullptr;
+    ImageBox* image1 = nullptr;
     // Image2 to Image5, indexed by FrameHolder.
-    std::array<QLabel*, kAllFrameHolders.size()> holders{};
+    std::array<ImageBox*, kAllFrameHolders.size()> holders{};
 
-    QLabel* Holder(FrameHolder holder) const { return holders[static_cast<std::size_t>(holder)]; }
+    ImageBox* Holder(FrameHolder holder) const { return holders[static_cast<std::size_t>(holder)]; }
 };
 
 }  // namespace kvirl

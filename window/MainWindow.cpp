@@ -9,6 +9,7 @@
 #include "frames/FramePictures.h"
 #include "window/CommandButton.h"
 #include "window/FatalErrorReport.h"
+#include "window/ImageBox.h"
 #include "window/StoredLayout.h"
 #include "window/icon/KvirlIconQt.h"
 
@@ -106,10 +107,8 @@ void MainWindow::CreateControl(const StoredControl& stored) {
             break;
         }
         case ControlKind::ImageBox: {
-            auto* image = new QLabel(this);
+            auto* image = new ImageBox(this);
             image->setGeometry(PixelRect(stored));
-            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            image->setScaledContents(false);
             control = image;
             break;
         }
@@ -123,9 +122,9 @@ void MainWindow::BindControls() {
     controls_.vScroll1 = findChild<QScrollBar*>(QStringLiteral("VScroll1"));
     controls_.timer1 = findChild<QTimer*>(QStringLiteral("Timer1"));
     controls_.label1 = findChild<QLabel*>(QStringLiteral("Label1"));
-    controls_.image1 = findChild<QLabel*>(QStringLiteral("Image1"));
+    controls_.image1 = findChild<ImageBox*>(QStringLiteral("Image1"));
     for (const FrameHolder holder : kAllFrameHolders) {
-        QLabel* box = findChild<QLabel*>(FromUtf8(HolderName(holder)));
+        ImageBox* box = findChild<ImageBox*>(FromUtf8(HolderName(holder)));
         // The holders only keep the pictures; they are never displayed.
         box->hide();
         controls_.holders[static_cast<std::size_t>(holder)] = box;
@@ -158,7 +157,7 @@ void MainWindow::LoadFramePictures() {
             failed_ = true;
             return;
         }
-        controls_.Holder(holder)->setPixmap(pixmap);
+        controls_.Holder(holder)->SetPicture(pixmap);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "window/WidgetSpinView.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <limits>
@@ -8,21 +9,18 @@
 #include <utility>
 
 #include "core/FatalError.h"
+#include "window/ImageBox.h"
 
 namespace kvirl {
 
 void WidgetSpinView::SetDisplayPicture(FrameHolder holder) {
     // A copy of a QPixmap shares the holder's pixels: nothing is copied or decoded per tick.
-    const QPixmap picture = controls_.Holder(holder)->pixmap();
+    const QPixmap& picture = controls_.Holder(holder)->Picture();
     if (picture.isNull()) {
         throw FatalError("SetDisplayPicture: " + std::string(HolderName(holder)) +
                          " holds no picture");
     }
-    controls_.image1->setPixmap(picture);
-    controls_.image1->resize(picture.size());
-    // The opaque frame covers the whole display, so the window need not paint beneath it on
-    // every tick; until the first frame the window's background shows through.
-    controls_.image1->setAttribute(Qt::WA_OpaquePaintEvent);
+    controls_.image1->SetPicture(picture);
 }
 
 void WidgetSpinView::SetPeriodText(std::string_view text) {

@@ -8,14 +8,14 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <random>
 #include <string>
 
+#include "tests/support/ScrollBarParts.h"
+#include "window/ImageBox.h"
 #include "window/MainWindow.h"
 
 namespace kvirl::testing {
@@ -56,21 +56,6 @@ class SoakTest : public ::testing::Test {
         controls_.timer1->blockSignals(true);
     }
 
-    QRect BarPart(QStyle::SubControl part) const {
-        const QScrollBar* bar = controls_.vScroll1;
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-    }
-
     // One user action through the real widgets, chosen by `pick`, and its effect on the model.
     void Act(int pick, Model& model) {
         QScrollBar* bar = controls_.vScroll1;
@@ -103,7 +88,7 @@ class SoakTest : public ::testing::Test {
             model.Step(press.delta);
         } else {
             const BarClick& click = kBarClicks[pick - 2 - kKeys];
-            const QRect part = BarPart(click.part);
+            const QRect part = ScrollBarPart(*bar, click.part);
             // Against an end the track beyond the thumb has no room to click in.
             if (part.height() < 2) return;
             QTest::mouseClick(bar, Qt::LeftButton, {}, part.center());
@@ -131,8 +116,8 @@ TEST_F(SoakTest, TenThousandTicksFollowTheModelThroughClicksAndSpeedChanges) {
         const std::size_t holder = model.Tick();
         // The repaint the tick asked for, as the event loop would let it happen.
         QCoreApplication::processEvents();
-        ASSERT_EQ(controls_.image1->pixmap().cacheKey(),
-                  controls_.holders[holder]->pixmap().cacheKey())
+        ASSERT_EQ(controls_.image1->Picture().cacheKey(),
+                  controls_.holders[holder]->Picture().cacheKey())
             << "tick " << tick << ": Image" << holder + 2 << " expected";
         ASSERT_EQ(controls_.label1->text().toStdString(), std::to_string(model.period))
             << "tick " << tick;

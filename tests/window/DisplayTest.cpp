@@ -18,11 +18,11 @@ QColor WindowBackground(const QWidget& window) {
 }
 
 TEST_F(DisplayTest, FirstTickFillsTheEmptyDisplayAndLabel) {
-    EXPECT_TRUE(controls_.image1->pixmap().isNull());
+    EXPECT_TRUE(controls_.image1->Picture().isNull());
     EXPECT_EQ(controls_.label1->text(), "");
     Tick();
-    EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
-              controls_.Holder(FrameHolder::Image5)->pixmap().cacheKey());
+    EXPECT_EQ(controls_.image1->Picture().cacheKey(),
+              controls_.Holder(FrameHolder::Image5)->Picture().cacheKey());
     EXPECT_EQ(controls_.label1->text(), "80");
 }
 
@@ -40,8 +40,8 @@ TEST_F(DisplayTest, DisplaySharesTheHoldersPicturesAndTakesTheirSize) {
     for (const Shown& shown : sequence) {
         SCOPED_TRACE(HolderName(shown.holder));
         Tick();
-        EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
-                  controls_.Holder(shown.holder)->pixmap().cacheKey());
+        EXPECT_EQ(controls_.image1->Picture().cacheKey(),
+                  controls_.Holder(shown.holder)->Picture().cacheKey());
         EXPECT_EQ(controls_.image1->geometry(), QRect(QPoint(8, 8), shown.size));
     }
 }
@@ -67,7 +67,7 @@ TEST_F(DisplayTest, HoldersKeepTheDrawnPicturesIntactAfterManyTicks) {
     for (const FrameHolder holder : kAllFrameHolders) {
         SCOPED_TRACE(HolderName(holder));
         const FramePicture drawn = DrawFramePicture(holder);
-        const QImage decoded = controls_.Holder(holder)->pixmap().toImage();
+        const QImage decoded = controls_.Holder(holder)->Picture().toImage();
         ASSERT_EQ(decoded.size(), QSize(drawn.Width(), drawn.Height()));
         int differences = 0;
         for (int y = 0; y < drawn.Height(); ++y) {
@@ -87,8 +87,8 @@ TEST_F(DisplayTest, ShowingTheSamePictureTwiceLeavesTheDisplayUnchanged) {
     controls_.command2->click();
     const QImage before = controls_.image1->grab().toImage();
     Tick();  // Image4 again, now turning right
-    EXPECT_EQ(controls_.image1->pixmap().cacheKey(),
-              controls_.Holder(FrameHolder::Image4)->pixmap().cacheKey());
+    EXPECT_EQ(controls_.image1->Picture().cacheKey(),
+              controls_.Holder(FrameHolder::Image4)->Picture().cacheKey());
     EXPECT_EQ(controls_.image1->grab().toImage(), before);
 }
 

@@ -25,11 +25,11 @@ const ExpectedControl kExpectedControls[] = {
     {"VScroll1", "QScrollBar",  {200,  24,  17, 185}, true,  ""},
     {"Timer1",   "QTimer",      {},                   false, ""},
     {"Label1",   "QLabel",      {192,   0,  41,  17}, true,  ""},
-    {"Image5",   "QLabel",      {224, 264, 182, 163}, false, ""},
-    {"Image4",   "QLabel",      { 24, 272, 182, 163}, false, ""},
-    {"Image3",   "QLabel",      {424,  56, 182, 163}, false, ""},
-    {"Image2",   "QLabel",      {424, 248, 182, 162}, false, ""},
-    {"Image1",   "QLabel",      {  8,   8, 177, 169}, true,  ""},
+    {"Image5",   "kvirl::ImageBox",    {224, 264, 182, 163}, false, ""},
+    {"Image4",   "kvirl::ImageBox",    { 24, 272, 182, 163}, false, ""},
+    {"Image3",   "kvirl::ImageBox",    {424,  56, 182, 163}, false, ""},
+    {"Image2",   "kvirl::ImageBox",    {424, 248, 182, 162}, false, ""},
+    {"Image1",   "kvirl::ImageBox",    {  8,   8, 177, 169}, true,  ""},
 };
 // clang-format on
 
@@ -66,7 +66,7 @@ TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
 }
 
 TEST_F(LayoutTest, HoldersLieOutsideTheClientArea) {
-    for (const QLabel* holder : controls_.holders) {
+    for (const ImageBox* holder : controls_.holders) {
         EXPECT_FALSE(window_->rect().intersects(holder->geometry()))
             << holder->objectName().toStdString();
     }
@@ -110,10 +110,8 @@ TEST_F(LayoutTest, LabelIsBoldTwelvePointInAFaceWithCyrillic) {
               window_->palette().color(window_->backgroundRole()));
 }
 
-TEST_F(LayoutTest, DisplayStartsEmptyAndUnframed) {
-    EXPECT_TRUE(controls_.image1->pixmap().isNull());
-    EXPECT_EQ(controls_.image1->frameShape(), QFrame::NoFrame);
-    EXPECT_FALSE(controls_.image1->hasScaledContents());
+TEST_F(LayoutTest, DisplayStartsEmpty) {
+    EXPECT_TRUE(controls_.image1->Picture().isNull());
 }
 
 }  // namespace

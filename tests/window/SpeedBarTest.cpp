@@ -1,9 +1,7 @@
 // The speed bar reports only settled values: an arrow click, a track click, a key step, and the
 // release of a dragged thumb, once, with the value where it was let go.
 
-#include <QStyle>
-#include <QStyleOptionSlider>
-
+#include "tests/support/ScrollBarParts.h"
 #include "tests/window/WindowFixture.h"
 
 namespace kvirl::testing {
@@ -12,18 +10,7 @@ namespace {
 class SpeedBarTest : public WindowFixture {
   protected:
     QRect PartRect(QStyle::SubControl part) const {
-        const QScrollBar* bar = controls_.vScroll1;
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        return ScrollBarPart(*controls_.vScroll1, part);
     }
 
     // The view calls one settled change makes: the bar is read and the timer follows.

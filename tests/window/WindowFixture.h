@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tests/window/ForwardingView.h"
+#include "window/ImageBox.h"
 #include "window/MainWindow.h"
 
 namespace kvirl::testing {
