@@ -139,7 +139,8 @@ void MainWindow::SetUpKeyboard() {
     }
     controls_.vScroll1->setFocusPolicy(Qt::StrongFocus);
     controls_.label1->setFocusPolicy(Qt::NoFocus);
-    // The creation order would start the cycle at Command2.
+    // The creation order happens to give this cycle already; stated here, it no longer hangs on
+    // that order. The first focus must be set: Qt would give it to Command2, created first.
     setTabOrder(controls_.command1, controls_.vScroll1);
     setTabOrder(controls_.vScroll1, controls_.command2);
     controls_.command1->setFocus();
