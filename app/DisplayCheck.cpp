@@ -1,5 +1,6 @@
 #include "app/DisplayCheck.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -26,6 +27,13 @@ bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* way
 bool HasDisplay() {
     return HasDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                       std::getenv("WAYLAND_DISPLAY"));
+}
+
+int ReportNoDisplay() {
+    std::fputs(
+        "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+        stderr);
+    return EXIT_FAILURE;
 }
 
 }  // namespace kvirl

@@ -9,4 +9,7 @@ bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* way
 // The same, read from this process's environment.
 bool HasDisplay();
 
+// Says on standard error that there is no display and gives the exit status for it.
+int ReportNoDisplay();
+
 }  // namespace kvirl

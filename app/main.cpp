@@ -1,20 +1,18 @@
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/DisplayCheck.h"
+#include "app/StartUpGuard.h"
 #include "packaging/Identity.h"
 #include "window/MainWindow.h"
 
 int main(int argc, char* argv[]) {
-    if (!kvirl::HasDisplay()) {
-        std::fputs(
-            "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
-            "set)\n",
-            stderr);
-        return EXIT_FAILURE;
-    }
+    if (!kvirl::HasDisplay()) return kvirl::ReportNoDisplay();
+
+    std::optional<kvirl::StartUpGuard> startUp(std::in_place);
     QApplication app(argc, argv);
+    startUp.reset();
     QApplication::setApplicationName(kvirl::identity::kApplicationName);
     QApplication::setApplicationDisplayName(QString::fromUtf8(kvirl::identity::kDisplayName));
     QApplication::setApplicationVersion(kvirl::identity::kVersion);

@@ -1,10 +1,29 @@
 #!/bin/sh
-# Starts the program with no display at all: it must fail with status 1 and one clear line.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" 2>&1)
-status=$?
-expected="kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-if [ "$status" -ne 1 ] || [ "$out" != "$expected" ]; then
-    echo "status $status, output:"
-    echo "$out"
-    exit 1
-fi
+# Starts the program where no window can be opened: with no display at all, and with a display
+# that nobody serves. Either way it must fail with status 1 and say so in one line, instead of
+# Qt's abort.
+program=$1
+failures=0
+
+expect() {
+    what=$1 status=$2 last_line=$3 expected=$4
+    if [ "$status" -ne 1 ] || [ "$last_line" != "$expected" ]; then
+        echo "$what: status $status, last line: $last_line"
+        failures=$((failures + 1))
+    fi
+}
+
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1)
+expect "no display" $? "$out" \
+    "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+
+# A display number no X server listens on here.
+display=77
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$display" "$program" 2>&1)
+expect "unserved display" $? "$(printf '%s\n' "$out" | tail -n 1)" \
+    "kvirl: cannot open the window on display \":$display\""
+
+exit $failures
