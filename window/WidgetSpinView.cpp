@@ -14,7 +14,7 @@
 namespace kvirl {
 
 void WidgetSpinView::SetDisplayPicture(FrameHolder holder) {
-    // A copy of a QPixmap shares the holder's pixels: nothing is copied or decoded per tick.
+    // The display shares the holder's QPixmap: no pixel is copied or decoded per tick.
     const QPixmap& picture = controls_.Holder(holder)->Picture();
     if (picture.isNull()) {
         throw FatalError("SetDisplayPicture: " + std::string(HolderName(holder)) +
