@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,6 +10,7 @@
 #include <QWidget>
 
 #include "bench/floor/FloorWindow.h"
+#include "tests/support/HeldTicks.h"
 #include "window/MainWindow.h"
 
 namespace kvirl::bench {
@@ -76,15 +76,10 @@ class BenchWindow : public Window {
         widget.activateWindow();
         if (!QTest::qWaitForWindowExposed(&widget)) qFatal("the window was never exposed");
         Flush();
-        this->Timer().blockSignals(true);
+        testing::HoldTicks(this->Timer());
     }
 
-    void Tick() {
-        QTimer& timer = this->Timer();
-        timer.blockSignals(false);
-        QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
-        timer.blockSignals(true);
-    }
+    void Tick() { testing::DeliverTick(this->Timer()); }
 
     // Lets the pending repaint happen, as the event loop would between two ticks.
     static void Flush() { QCoreApplication::processEvents(); }

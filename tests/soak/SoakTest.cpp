@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/HeldTicks.h"
 #include "tests/support/ScrollBarParts.h"
 #include "window/ImageBox.h"
 #include "window/MainWindow.h"
@@ -44,17 +44,13 @@ class SoakTest : public ::testing::Test {
     void SetUp() override {
         controls_ = window_.ControlsForTests();
         // The timer runs, as in the program, but its ticks reach the window only through Tick().
-        controls_.timer1->blockSignals(true);
+        HoldTicks(*controls_.timer1);
         window_.show();
         window_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     }
 
-    void Tick() {
-        controls_.timer1->blockSignals(false);
-        QMetaObject::invokeMethod(controls_.timer1, "timeout", Qt::DirectConnection);
-        controls_.timer1->blockSignals(true);
-    }
+    void Tick() { DeliverTick(*controls_.timer1); }
 
     // One user action through the real widgets, chosen by `pick`, and its effect on the model.
     void Act(int pick, Model& model) {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "tests/support/HeldTicks.h"
 #include "tests/window/ForwardingView.h"
 #include "window/ImageBox.h"
 #include "window/MainWindow.h"
@@ -29,17 +29,13 @@ class WindowFixture : public ::testing::Test {
         controls_ = window_->ControlsForTests();
         // The timer keeps running, as in the program, but its ticks reach the window only
         // through Tick(), so that the recorded calls are exact.
-        controls_.timer1->blockSignals(true);
+        HoldTicks(*controls_.timer1);
         window_->show();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    void Tick() {
-        controls_.timer1->blockSignals(false);
-        QMetaObject::invokeMethod(controls_.timer1, "timeout", Qt::DirectConnection);
-        controls_.timer1->blockSignals(true);
-    }
+    void Tick() { DeliverTick(*controls_.timer1); }
 
     const SpinState& State() const { return window_->FormObject().State(); }
 
