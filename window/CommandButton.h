@@ -4,14 +4,15 @@
 
 namespace kvirl {
 
-// A push button that Enter clicks while it has the focus, as Space does. Qt's own buttons take
-// Enter only in dialogs, or as auto-default buttons, which turn into the default button whenever
-// they are focused; this one never becomes a default button.
+// A push button that takes the focus by Tab and by click, and that Enter clicks while it has the
+// focus, as Space does. It is never the window's default button: Qt's auto-default buttons
+// would turn into one whenever they are focused, and then Enter pressed elsewhere would click
+// them.
 class CommandButton : public QPushButton {
     Q_OBJECT
 
   public:
-    using QPushButton::QPushButton;
+    CommandButton(const QString& caption, QWidget* parent);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,7 +13,7 @@ namespace kvirl {
 
 class ImageBox;
 
-// The window's controls that the program talks to, once they are built. The window owns them.
+// The window's controls, as the window builds them. The window owns them.
 struct Controls {
     QPushButton* command1 = nullptr;
     QPushButton* command2 = nullptr;
@@ -25,6 +25,7 @@ struct Controls {
     std::array<ImageBox*, kAllFrameHolders.size()> holders{};
 
     ImageBox* Holder(FrameHolder holder) const { return holders[static_cast<std::size_t>(holder)]; }
+    ImageBox*& Holder(FrameHolder holder) { return holders[static_cast<std::size_t>(holder)]; }
 };
 
 }  // namespace kvirl

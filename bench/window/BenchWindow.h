@@ -48,8 +48,8 @@ class PaintCounter : public QObject {
 class KvirlWindow {
   public:
     QWidget& Widget() { return window_; }
-    QTimer& Timer() { return *window_.ControlsForTests().timer1; }
-    const Controls& ControlsOf() const { return window_.ControlsForTests(); }
+    QTimer& Timer() { return *window_.controls().timer1; }
+    const Controls& ControlsOf() const { return window_.controls(); }
 
   private:
     MainWindow window_;

@@ -55,8 +55,8 @@ void BM_KvirlTimerFidelity(benchmark::State& state) {
     const int period = static_cast<int>(state.range(0));
     MainWindow window;
     // As a settled change of the bar, which the window takes as the new period.
-    window.ControlsForTests().vScroll1->setValue(period);
-    MeasureTicks(state, window, *window.ControlsForTests().timer1, period);
+    window.controls().vScroll1->setValue(period);
+    MeasureTicks(state, window, *window.controls().timer1, period);
 }
 
 void BM_FloorTimerFidelity(benchmark::State& state) {

@@ -5,40 +5,10 @@
 
 #include "core/FatalError.h"
 #include "core/Form1.h"
-#include "tests/core/RecordingView.h"
+#include "tests/support/RecordingView.h"
 
 namespace kvirl {
 namespace {
-
-// Records like RecordingView, but the named operation throws after it has been recorded.
-class FailingView : public testing::RecordingView {
-  public:
-    void SetDisplayPicture(FrameHolder holder) override {
-        RecordingView::SetDisplayPicture(holder);
-        FailIf("SetDisplayPicture");
-    }
-    void SetPeriodText(std::string_view text) override {
-        RecordingView::SetPeriodText(text);
-        FailIf("SetPeriodText");
-    }
-    void SetTimerPeriod(std::int32_t ms) override {
-        RecordingView::SetTimerPeriod(ms);
-        FailIf("SetTimerPeriod");
-    }
-    std::int16_t GetSpeedValue() override {
-        const auto value = RecordingView::GetSpeedValue();
-        FailIf("GetSpeedValue");
-        return value;
-    }
-
-    // The operation that fails from now on; empty while all succeed.
-    std::string failing;
-
-  private:
-    void FailIf(const std::string& operation) const {
-        if (operation == failing) throw FatalError(operation + " failed");
-    }
-};
 
 struct FailureCase {
     const char* operation;
@@ -57,7 +27,7 @@ class Form1Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Form1Failure, ReachesTheCallerAndStopsTheHandler) {
     const FailureCase& c = GetParam();
-    FailingView view;
+    testing::RecordingView view;
     Form1 form(view);
     form.HandleFormLoad();
     for (int i = 0; i < c.ticksFirst; ++i) form.HandleTimerTick();
@@ -73,7 +43,7 @@ TEST_P(Form1Failure, ReachesTheCallerAndStopsTheHandler) {
         }
         FAIL() << "no error reached the caller";
     } catch (const FatalError& error) {
-        EXPECT_EQ(std::string(error.what()), std::string(c.operation) + " failed");
+        EXPECT_EQ(std::string(error.what()), std::string(c.operation) + ": refused by the test");
     }
 
     std::string joined;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Form1.h"
-#include "tests/core/RecordingView.h"
+#include "tests/support/RecordingView.h"
 
 namespace kvirl {
 namespace {

@@ -42,7 +42,6 @@ struct Model {
 class SoakTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        controls_ = window_.ControlsForTests();
         // The timer runs, as in the program, but its ticks reach the window only through Tick().
         HoldTicks(*controls_.timer1);
         window_.show();
@@ -95,7 +94,7 @@ class SoakTest : public ::testing::Test {
     static constexpr int kActions = 12;
 
     MainWindow window_;
-    Controls controls_;
+    const Controls& controls_ = window_.controls();
 };
 
 TEST_F(SoakTest, TenThousandTicksFollowTheModelThroughClicksAndSpeedChanges) {

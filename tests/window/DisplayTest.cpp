@@ -52,10 +52,10 @@ TEST_F(DisplayTest, ShowingAUncoversOneRowOfWindowBackground) {
     Tick();
     ASSERT_EQ(controls_.image1->height(), 162);
 
-    const QImage screen = window_->grab().toImage();
+    const QImage screen = window_.grab().toImage();
     // Row 162 of the display, now below A's last row.
     for (int x = 8; x < 8 + 182; x += 15) {
-        EXPECT_EQ(screen.pixelColor(x, 8 + 162), WindowBackground(*window_)) << "x " << x;
+        EXPECT_EQ(screen.pixelColor(x, 8 + 162), WindowBackground(window_)) << "x " << x;
     }
 }
 
@@ -120,7 +120,7 @@ class PaintWatcher : public QObject {
 TEST_F(DisplayTest, ATickRepaintsOnlyTheDisplayAndTheLabel) {
     Tick();
     QTest::qWait(50);
-    PaintWatcher watcher(*window_);
+    PaintWatcher watcher(window_);
 
     Tick();  // Image4, the same size as Image5, and the same label text
     QTest::qWait(50);

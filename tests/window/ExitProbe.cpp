@@ -8,23 +8,24 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstring>
-#include <memory>
 
-#include "tests/window/ForwardingView.h"
-#include "window/MainWindow.h"
+#include "tests/support/RecordingView.h"
+#include "window/BoundForm.h"
+#include "window/FormWindow.h"
+#include "window/WidgetSpinView.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "close";
 
-    kvirl::MainWindow window([mode](kvirl::SpinView& controlsView) {
-        auto view = std::make_unique<kvirl::testing::ForwardingView>(controlsView);
-        view->failing = mode;
-        return view;
-    });
+    kvirl::FormWindow window;
+    kvirl::WidgetSpinView widgets(window.controls());
+    kvirl::testing::RecordingView view(&widgets);
+    view.failing = mode;
+    kvirl::BoundForm bound(window, view);
     window.show();
 
-    QScrollBar* speed = window.ControlsForTests().vScroll1;
+    QScrollBar* speed = window.controls().vScroll1;
     if (std::strcmp(mode, "close") == 0) {
         speed->triggerAction(QAbstractSlider::SliderToMinimum);
         // Long enough for a few hundred ticks at 1 ms.

@@ -42,7 +42,7 @@ TEST_F(KeyboardTest, SpaceAndEnterClickTheFocusedButton) {
         EXPECT_EQ(clicks.count(), 1);
         EXPECT_EQ(State().SpinDirection, c.direction);
     }
-    EXPECT_TRUE(view_->calls.empty()) << "a click showed something before the next tick";
+    EXPECT_TRUE(view_.calls.empty()) << "a click showed something before the next tick";
 }
 
 TEST_F(KeyboardTest, NeitherButtonIsTheWindowsDefault) {
@@ -60,12 +60,12 @@ TEST_F(KeyboardTest, NeitherButtonIsTheWindowsDefault) {
 
 TEST_F(KeyboardTest, SpaceAtOnceChangesNothingVisible) {
     Tick();
-    view_->calls.clear();
+    view_.calls.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(State().SpinDirection, 1);
     EXPECT_EQ(State().FrameStep, 1);
     Tick();
-    EXPECT_EQ(view_->calls, (std::vector<std::string>{"picture Image4", "label 80"}));
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"picture Image4", "label 80"}));
 }
 
 TEST_F(KeyboardTest, EscapeChangesNothing) {
@@ -77,10 +77,10 @@ TEST_F(KeyboardTest, EscapeChangesNothing) {
         QTest::keyClick(focused, Qt::Key_Escape);
     }
     EXPECT_EQ(left.count() + right.count(), 0);
-    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_.isVisible());
     EXPECT_EQ(controls_.vScroll1->value(), 80);
     EXPECT_EQ(State().SpinDirection, 1);
-    EXPECT_TRUE(view_->calls.empty());
+    EXPECT_TRUE(view_.calls.empty());
 }
 
 }  // namespace

@@ -36,19 +36,20 @@ const ExpectedControl kExpectedControls[] = {
 using LayoutTest = WindowFixture;
 
 TEST_F(LayoutTest, WindowHasItsCaptionAndFixedClientArea) {
-    EXPECT_EQ(window_->objectName(), "Form1");
-    EXPECT_EQ(window_->windowTitle(), "Квирл");
-    EXPECT_EQ(window_->size(), QSize(225, 221));
-    EXPECT_EQ(window_->minimumSize(), QSize(225, 221));
-    EXPECT_EQ(window_->maximumSize(), QSize(225, 221));
-    QList<QSize> iconSizes = window_->windowIcon().availableSizes();
+    EXPECT_EQ(window_.objectName(), "Form1");
+    EXPECT_EQ(window_.windowTitle(), "Квирл");
+    EXPECT_EQ(window_.size(), QSize(225, 221));
+    EXPECT_EQ(window_.geometry().topLeft(), QPoint(449, 300));
+    EXPECT_EQ(window_.minimumSize(), QSize(225, 221));
+    EXPECT_EQ(window_.maximumSize(), QSize(225, 221));
+    QList<QSize> iconSizes = window_.windowIcon().availableSizes();
     std::sort(iconSizes.begin(), iconSizes.end(),
               [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(iconSizes, (QList<QSize>{{16, 16}, {32, 32}}));
 }
 
 TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
-    const QObjectList children = window_->children();
+    const QObjectList children = window_.children();
     ASSERT_EQ(children.size(), std::size(kExpectedControls));
     for (std::size_t i = 0; i < std::size(kExpectedControls); ++i) {
         const ExpectedControl& expected = kExpectedControls[i];
@@ -67,7 +68,7 @@ TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirPlacesAndTexts) {
 
 TEST_F(LayoutTest, HoldersLieOutsideTheClientArea) {
     for (const ImageBox* holder : controls_.holders) {
-        EXPECT_FALSE(window_->rect().intersects(holder->geometry()))
+        EXPECT_FALSE(window_.rect().intersects(holder->geometry()))
             << holder->objectName().toStdString();
     }
 }
@@ -107,7 +108,7 @@ TEST_F(LayoutTest, LabelIsBoldTwelvePointInAFaceWithCyrillic) {
     EXPECT_EQ(label->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(label->autoFillBackground());
     EXPECT_EQ(label->palette().color(label->backgroundRole()),
-              window_->palette().color(window_->backgroundRole()));
+              window_.palette().color(window_.backgroundRole()));
 }
 
 TEST_F(LayoutTest, DisplayStartsEmpty) {

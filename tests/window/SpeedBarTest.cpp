@@ -32,9 +32,9 @@ TEST_F(SpeedBarTest, ArrowAndTrackClicksSetThePeriod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
-        view_->calls.clear();
+        view_.calls.clear();
         QTest::mouseClick(controls_.vScroll1, Qt::LeftButton, {}, PartRect(c.part).center());
-        EXPECT_EQ(view_->calls, SpeedChange(c.expected));
+        EXPECT_EQ(view_.calls, SpeedChange(c.expected));
         EXPECT_EQ(controls_.timer1->interval(), c.expected);
     }
 }
@@ -53,10 +53,10 @@ TEST_F(SpeedBarTest, KeysStepThePeriodUpToEitherEnd) {
     int lastPeriod = 80;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        view_->calls.clear();
+        view_.calls.clear();
         QTest::keyClick(controls_.vScroll1, c.key);
         // A step against an end settles nothing new, so nothing is reported.
-        EXPECT_EQ(view_->calls,
+        EXPECT_EQ(view_.calls,
                   c.expected == lastPeriod ? std::vector<std::string>{} : SpeedChange(c.expected));
         EXPECT_EQ(controls_.timer1->interval(), c.expected);
         lastPeriod = c.expected;
@@ -69,12 +69,12 @@ TEST_F(SpeedBarTest, ADragChangesThePeriodOnceOnRelease) {
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
     for (int dy = 4; dy <= 20; dy += 4) {
         QTest::mouseMove(bar, grip + QPoint(0, dy));
-        EXPECT_TRUE(view_->calls.empty()) << "a position passed while dragging was handled";
+        EXPECT_TRUE(view_.calls.empty()) << "a position passed while dragging was handled";
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, 20));
 
     ASSERT_GT(bar->value(), 80);
-    EXPECT_EQ(view_->calls, SpeedChange(bar->value()));
+    EXPECT_EQ(view_.calls, SpeedChange(bar->value()));
     EXPECT_EQ(controls_.timer1->interval(), bar->value());
 }
 

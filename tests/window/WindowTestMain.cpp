@@ -1,4 +1,5 @@
-// The window tests share one QApplication on the offscreen platform.
+// The main of the Qt test programs: one QApplication for all their tests, on the offscreen
+// platform unless another is asked for.
 
 #include <gtest/gtest.h>
 

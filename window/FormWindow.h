@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+#include "window/Controls.h"
+
+namespace kvirl {
+
+// The program's window, Form1, with its ten controls built from their stored settings: the
+// buttons, the speed bar, the timer (stopped until the form object is bound), the label, the
+// display Image1 and the four hidden holders, still empty. It has no behaviour of its own;
+// BoundForm puts the pictures in and binds the form object to it.
+class FormWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    FormWindow();
+
+    const Controls& controls() const { return controls_; }
+
+  private:
+    Controls controls_;
+};
+
+}  // namespace kvirl
