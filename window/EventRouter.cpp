@@ -24,14 +24,15 @@ bool IsHeadless() {
 EventRouter::EventRouter(QWidget& window, const Controls& controls, Form1& form)
     : window_(window), timer_(controls.timer1), form_(form) {
     connect(controls.command1, &QPushButton::clicked, this,
-            [this] { Deliver(&Form1::HandleLeftClick); });
+            [this] { Deliver<&Form1::HandleLeftClick>(); });
     connect(controls.command2, &QPushButton::clicked, this,
-            [this] { Deliver(&Form1::HandleRightClick); });
-    connect(controls.timer1, &QTimer::timeout, this, [this] { Deliver(&Form1::HandleTimerTick); });
+            [this] { Deliver<&Form1::HandleRightClick>(); });
+    connect(controls.timer1, &QTimer::timeout, this,
+            [this] { Deliver<&Form1::HandleTimerTick>(); });
     // With tracking off, valueChanged comes only for a settled value: an arrow or track click,
     // a key step, or the release of a dragged thumb.
     connect(controls.vScroll1, &QScrollBar::valueChanged, this,
-            [this] { Deliver(&Form1::HandleSpeedChange); });
+            [this] { Deliver<&Form1::HandleSpeedChange>(); });
 }
 
 void EventRouter::Fail(const std::exception& error) {

@@ -30,8 +30,10 @@ class EventRouter : public QObject {
         }
     }
 
-    void Deliver(void (Form1::*handler)()) {
-        AtEdge([&] { (form_.*handler)(); });
+    // Runs one of the form object's handlers at the edge.
+    template <void (Form1::*Handler)()>
+    void Deliver() {
+        AtEdge([this] { (form_.*Handler)(); });
     }
 
   private:
