@@ -1,8 +1,8 @@
-#include "window/icon/KvirlIconQt.h"
+#include "window/KvirlIconQt.h"
 
 #include <QPixmap>
 
-#include "window/icon/KvirlIcon.h"
+#include "icon/KvirlIcon.h"
 
 namespace kvirl {
 

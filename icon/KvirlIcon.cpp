@@ -1,4 +1,4 @@
-#include "window/icon/KvirlIcon.h"
+#include "icon/KvirlIcon.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "window/icon/IconImage.h"
+#include "icon/IconImage.h"
 
 namespace kvirl {
 
