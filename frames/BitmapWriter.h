@@ -5,12 +5,11 @@
 
 namespace kvirl::bitmap {
 
-// What the frame pictures' BMP files and the icon file both store: device-independent bitmaps,
-// whose numbers are little-endian and whose rows are padded to whole 32-bit words.
-
+// The frame pictures' BMP files and the icon file both store device-independent bitmaps, each
+// described by a header of this size.
 inline constexpr int kInfoHeaderSize = 40;
 
-// The bytes one stored row of `width` pixels takes.
+// The bytes one stored row of `width` pixels takes: rows are padded to whole 32-bit words.
 constexpr int RowStride(int width, int bitsPerPixel) {
     return (width * bitsPerPixel + 31) / 32 * 4;
 }
