@@ -16,51 +16,20 @@ Rgb InkColour(Ink ink) {
     return kColours[static_cast<std::size_t>(ink)];
 }
 
-namespace {
-
-class LittleEndianWriter {
-  public:
-    explicit LittleEndianWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-
-    void U16(std::uint32_t value) { Put(value, 2); }
-    void U32(std::uint32_t value) { Put(value, 4); }
-
-  private:
-    void Put(std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-
-    std::vector<std::uint8_t>& bytes_;
-};
-
-}  // namespace
-
 std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas) {
-    const int stride = bmp::RowStride(canvas.Width());
+    const int stride = bitmap::RowStride(canvas.Width(), bmp::kBitsPerPixel);
     const auto imageSize = static_cast<std::uint32_t>(stride * canvas.Height());
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(bmp::kPixelOffset + imageSize);
-    LittleEndianWriter header(bytes);
-    bytes.push_back('B');
-    bytes.push_back('M');
+    bitmap::LittleEndianWriter header(bytes);
+    header.U8('B');
+    header.U8('M');
     header.U32(bmp::kPixelOffset + imageSize);
     header.U16(0);
     header.U16(0);
     header.U32(bmp::kPixelOffset);
-
-    header.U32(bmp::kInfoHeaderSize);
-    header.U32(static_cast<std::uint32_t>(canvas.Width()));
-    header.U32(static_cast<std::uint32_t>(canvas.Height()));  // positive: bottom row first
-    header.U16(1);                                            // planes
-    header.U16(8 * bmp::kBytesPerPixel);
-    header.U32(0);  // uncompressed
-    header.U32(imageSize);
-    header.U32(0);  // horizontal resolution
-    header.U32(0);  // vertical resolution
-    header.U32(0);  // colours used: no colour table
-    header.U32(0);  // important colours
+    bitmap::PutInfoHeader(header, canvas.Width(), canvas.Height(), bmp::kBitsPerPixel, imageSize);
 
     // Each ink's pixel as the file stores it, widened to a whole word: a pixel is then written
     // with one word store whose spare byte the next pixel overwrites. The last pixel of a row is

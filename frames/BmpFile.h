@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Rgb.h"
+#include "frames/BitmapWriter.h"
 #include "frames/Canvas.h"
+#include "frames/Rgb.h"
 
 namespace kvirl {
 
@@ -13,14 +14,9 @@ Rgb InkColour(Ink ink);
 
 namespace bmp {
 inline constexpr int kFileHeaderSize = 14;
-inline constexpr int kInfoHeaderSize = 40;
-inline constexpr int kPixelOffset = kFileHeaderSize + kInfoHeaderSize;
-inline constexpr int kBytesPerPixel = 3;
-
-// Rows are padded to whole 32-bit words.
-constexpr int RowStride(int width) {
-    return (width * kBytesPerPixel + 3) / 4 * 4;
-}
+inline constexpr int kPixelOffset = kFileHeaderSize + bitmap::kInfoHeaderSize;
+inline constexpr int kBitsPerPixel = 24;
+inline constexpr int kBytesPerPixel = kBitsPerPixel / 8;
 }  // namespace bmp
 
 // The canvas as a complete 24-bit uncompressed BMP file: bottom row first, blue-green-red.

@@ -46,4 +46,13 @@ class Canvas {
     std::vector<Ink> inks_;
 };
 
+// Draws a one-pixel line from `from` towards `to` along the Bresenham line. The line leaves out
+// its last pixel, so lines joined end to start never set a pixel twice.
+void LineTo(Canvas& canvas, Point from, Point to, Ink ink);
+
+// Fills the pixels whose top-left corner lies inside the polygon, a corner on a left or top edge
+// counting as inside and one on a right or bottom edge as outside, so that faces that share an
+// edge neither overlap nor leave a gap between them.
+void FillPolygon(Canvas& canvas, std::span<const Point> corners, Ink ink);
+
 }  // namespace kvirl

@@ -8,7 +8,7 @@
 namespace kvirl::frame_geometry {
 
 inline constexpr int kWidth = 182;
-// A's height; B, C and D carry one more row at the bottom.
+// The height of the pyramid's picture; the frames after A add a row below it.
 inline constexpr int kHeight = 162;
 
 // The double pyramid seen from the height of its common base, the same in every frame: the two

@@ -4,11 +4,25 @@
 #include <stdexcept>
 #include <vector>
 
+#include "frames/BmpFile.h"
 #include "frames/FrameGeometry.h"
-#include "frames/LineTo.h"
-#include "frames/PolygonFill.h"
 
 namespace kvirl {
+
+FramePicture::FramePicture(const Canvas& canvas)
+    : width_(canvas.Width()), height_(canvas.Height()), bytes_(EncodeBmp(canvas)) {}
+
+Rgb FramePicture::PixelAt(int x, int y) const {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) {
+        throw std::out_of_range("pixel outside the frame picture");
+    }
+    const std::size_t offset =
+        bmp::kPixelOffset +
+        static_cast<std::size_t>((height_ - 1 - y) *
+                                 bitmap::RowStride(width_, bmp::kBitsPerPixel)) +
+        static_cast<std::size_t>(x * bmp::kBytesPerPixel);
+    return {bytes_[offset + 2], bytes_[offset + 1], bytes_[offset]};
+}
 
 namespace {
 
@@ -25,9 +39,8 @@ std::vector<Point> BaseOutline(const FrameLayout& layout) {
 
 // Faces first, lines over them: the lines then lie on the edges the faces share, and each face
 // keeps exactly the pixels its outline leaves it. Every line runs from an apex, or along the
-// equator from the left corner, and stops a pixel short of its end as LineTo does: so the right
-// corner stays background and an equator point that lies below the equator keeps its face's
-// colour.
+// equator from the left corner, and leaves out its last pixel: so the right corner stays
+// background and an equator point that lies below the equator keeps its face's colour.
 void DrawPyramid(Canvas& canvas, const FrameLayout& layout) {
     const std::vector<Point> base = BaseOutline(layout);
 

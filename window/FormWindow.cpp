@@ -6,8 +6,8 @@
 
 #include "window/CommandButton.h"
 #include "window/ImageBox.h"
+#include "window/KvirlIconQt.h"
 #include "window/StoredLayout.h"
-#include "window/icon/KvirlIconQt.h"
 
 namespace kvirl {
 

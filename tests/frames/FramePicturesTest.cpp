@@ -144,6 +144,35 @@ TEST_F(FramePicturesTest, UseOnlyTheFourColours) {
     }
 }
 
+// Each row's black pixels bound the pyramid: nothing of a face may show left of the first one or
+// right of the last. The row the frames after A add below the pyramid is left to its own test.
+TEST_F(FramePicturesTest, PaintNothingOutsideTheOutline) {
+    for (const FrameHolder holder : kAllFrameHolders) {
+        const FramePicture& picture = Picture(holder);
+        int strays = 0;
+        std::string firstStray;
+        for (int y = 0; y < 162; ++y) {
+            int firstBlack = picture.Width();
+            int lastBlack = -1;
+            for (int x = 0; x < picture.Width(); ++x) {
+                if (picture.PixelAt(x, y) != kBlack) continue;
+                firstBlack = std::min(firstBlack, x);
+                lastBlack = x;
+            }
+            for (int x = 0; x < picture.Width(); ++x) {
+                const bool outside = x < firstBlack || x > lastBlack;
+                const Rgb colour = picture.PixelAt(x, y);
+                if (!outside || colour == kBackground) continue;
+                if (strays++ == 0) {
+                    firstStray =
+                        Name(colour) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(strays, 0) << HolderName(holder) << ": the first is " << firstStray;
+    }
+}
+
 // A pixel near the middle of the line from `from` to `to` that the exact line passes within a
 // quarter of a pixel of, so that any way of stepping the line sets it.
 Point PixelSurelyOnLine(Point from, Point to) {

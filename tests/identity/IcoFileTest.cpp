@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "icon/KvirlIcon.h"
 #include "tests/identity/ByteReader.h"
-#include "window/icon/KvirlIcon.h"
 
 namespace kvirl {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 #include <tuple>
 
-#include "window/icon/KvirlIcon.h"
-#include "window/icon/KvirlIconQt.h"
+#include "icon/KvirlIcon.h"
+#include "window/KvirlIconQt.h"
 
 namespace kvirl {
 namespace {

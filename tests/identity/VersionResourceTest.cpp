@@ -119,14 +119,14 @@ class VersionResource : public ::testing::Test {
     std::vector<Resource> resources;
 };
 
-TEST_F(VersionResource, FixedFileAndProductVersionsAreTheProjectVersion) {
+TEST_F(VersionResource, FixedFileAndProductVersionsAreOneZeroZeroZero) {
     const VersionNode root = Version();
     ASSERT_EQ(root.key, u"VS_VERSION_INFO");
     ASSERT_EQ(root.valueBytes, 52u) << "VS_FIXEDFILEINFO";
     const std::size_t f = root.value;
     EXPECT_EQ(in.U32(f), 0xFEEF04BDu) << "signature";
 
-    const std::array<std::uint32_t, 4> version = {KVIRL_RC_VERSION};
+    const std::array<std::uint32_t, 4> version = {1, 0, 0, 0};
     const std::uint32_t high = version[0] << 16 | version[1];
     const std::uint32_t low = version[2] << 16 | version[3];
     EXPECT_EQ(in.U32(f + 8), high) << "file version";
@@ -153,8 +153,8 @@ TEST_F(VersionResource, HasOneUsEnglishStringTableWithTheProgramsNames) {
         fields[field.key] = TextValue(in, field);
     }
     const std::map<std::u16string, std::u16string> expected = {
-        {u"FileVersion", u"" KVIRL_DISPLAY_VERSION}, {u"ProductVersion", u"" KVIRL_DISPLAY_VERSION},
-        {u"ProductName", u"Квирл проект"},           {u"InternalName", u"Kvirl"},
+        {u"FileVersion", u"1.00"},           {u"ProductVersion", u"1.00"},
+        {u"ProductName", u"Квирл проект"},   {u"InternalName", u"Kvirl"},
         {u"OriginalFilename", u"Kvirl.exe"},
     };
     EXPECT_EQ(fields, expected);

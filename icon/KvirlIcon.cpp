@@ -1,4 +1,4 @@
-#include "window/icon/KvirlIcon.h"
+#include "icon/KvirlIcon.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 namespace kvirl {
 namespace {
 
-// The sixteen colours of the standard VGA palette in the order Windows gives them, which is the
-// order icon files of that era use; the picture uses four of them.
+// The palette of the four-bit images, in the order the icon file stores it: the sixteen standard
+// colours, of which the picture uses four.
 const std::vector<Rgb> kSixteenColours = {
     {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
     {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
@@ -86,8 +86,8 @@ IconImage DrawColourImage(const Layout& l) {
     return image;
 }
 
-// Two colours cannot show cyan or grey: the caption and the arrow turn black, which is how
-// monochrome icons drew a window's caption anyway.
+// Two colours cannot show cyan or grey: the caption and the arrow turn black, and only the
+// client area stays white.
 IconImage ToTwoColours(const IconImage& colour) {
     IconImage image = colour;
     image.bitsPerPixel = 1;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "window/icon/IcoFile.h"
-#include "window/icon/KvirlIcon.h"
-#include "window/icon/KvirlIconQt.h"
+#include "icon/IcoFile.h"
+#include "icon/KvirlIcon.h"
+#include "window/KvirlIconQt.h"
 
 namespace {
 

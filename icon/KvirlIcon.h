@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "window/icon/IconImage.h"
+#include "icon/IconImage.h"
 
 namespace kvirl {
 

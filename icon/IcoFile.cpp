@@ -1,29 +1,16 @@
-#include "window/icon/IcoFile.h"
+#include "icon/IcoFile.h"
 
 #include <stdexcept>
 #include <string>
+
+#include "frames/BitmapWriter.h"
 
 namespace kvirl {
 namespace {
 
 constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
-constexpr std::size_t kBitmapHeaderSize = 40;
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-// Bitmap rows are padded to whole 32-bit words.
-std::size_t RowBytes(int width, int bitsPerPixel) {
-    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
-}
+using bitmap::LittleEndianWriter;
 
 void Check(const IconImage& image) {
     const auto fail = [&](const std::string& why) {
@@ -44,7 +31,7 @@ void Check(const IconImage& image) {
 // Packs one row of values of the given bit width, the leftmost pixel in the highest bits.
 void PutRow(std::vector<std::uint8_t>& out, const std::uint8_t* values, int width, int bits) {
     const std::size_t start = out.size();
-    out.resize(start + RowBytes(width, bits), 0);
+    out.resize(start + static_cast<std::size_t>(bitmap::RowStride(width, bits)), 0);
     for (int x = 0; x < width; ++x) {
         const auto bit = static_cast<std::size_t>(x * bits);
         const int shift = 8 - bits - static_cast<int>(bit % 8);
@@ -54,25 +41,17 @@ void PutRow(std::vector<std::uint8_t>& out, const std::uint8_t* values, int widt
 
 std::vector<std::uint8_t> EncodeBitmap(const IconImage& image) {
     std::vector<std::uint8_t> out;
-    const std::size_t xorSize = RowBytes(image.width, image.bitsPerPixel) * image.height;
-    const std::size_t andSize = RowBytes(image.width, 1) * image.height;
-    Put32(out, kBitmapHeaderSize);
-    Put32(out, static_cast<std::uint32_t>(image.width));
+    const int xorSize = bitmap::RowStride(image.width, image.bitsPerPixel) * image.height;
+    const int andSize = bitmap::RowStride(image.width, 1) * image.height;
+    LittleEndianWriter put(out);
     // The height covers the colour bitmap and the mask stacked on each other.
-    Put32(out, static_cast<std::uint32_t>(image.height * 2));
-    Put16(out, 1);  // planes
-    Put16(out, static_cast<std::uint32_t>(image.bitsPerPixel));
-    Put32(out, 0);  // uncompressed
-    Put32(out, static_cast<std::uint32_t>(xorSize + andSize));
-    Put32(out, 0);  // horizontal resolution, unused by icons
-    Put32(out, 0);  // vertical resolution
-    Put32(out, 0);  // colours used: all of the palette
-    Put32(out, 0);  // important colours: all
+    bitmap::PutInfoHeader(put, image.width, image.height * 2, image.bitsPerPixel,
+                          static_cast<std::uint32_t>(xorSize + andSize));
     for (const Rgb& colour : image.palette) {
-        out.push_back(colour.blue);
-        out.push_back(colour.green);
-        out.push_back(colour.red);
-        out.push_back(0);
+        put.U8(colour.blue);
+        put.U8(colour.green);
+        put.U8(colour.red);
+        put.U8(0);
     }
     // Both bitmaps run from the bottom row up.
     const auto width = static_cast<std::size_t>(image.width);
@@ -91,26 +70,27 @@ std::vector<std::uint8_t> EncodeIco(std::span<const IconImage> images) {
     for (const IconImage& image : images) Check(image);
 
     std::vector<std::uint8_t> out;
-    Put16(out, 0);  // reserved
-    Put16(out, 1);  // an icon, not a cursor
-    Put16(out, static_cast<std::uint32_t>(images.size()));
+    LittleEndianWriter put(out);
+    put.U16(0);  // reserved
+    put.U16(1);  // an icon, not a cursor
+    put.U16(static_cast<std::uint32_t>(images.size()));
 
     std::vector<std::vector<std::uint8_t>> bitmaps;
     std::size_t offset = kDirectorySize + kEntrySize * images.size();
     for (const IconImage& image : images) {
         bitmaps.push_back(EncodeBitmap(image));
         // 256 is stored as 0, as is a colour count of 256 or more.
-        out.push_back(static_cast<std::uint8_t>(image.width & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(image.height & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(image.palette.size() & 0xFF));
-        out.push_back(0);  // reserved
-        Put16(out, 1);     // planes
-        Put16(out, static_cast<std::uint32_t>(image.bitsPerPixel));
-        Put32(out, static_cast<std::uint32_t>(bitmaps.back().size()));
-        Put32(out, static_cast<std::uint32_t>(offset));
+        put.U8(static_cast<std::uint32_t>(image.width & 0xFF));
+        put.U8(static_cast<std::uint32_t>(image.height & 0xFF));
+        put.U8(static_cast<std::uint32_t>(image.palette.size() & 0xFF));
+        put.U8(0);   // reserved
+        put.U16(1);  // planes
+        put.U16(static_cast<std::uint32_t>(image.bitsPerPixel));
+        put.U32(static_cast<std::uint32_t>(bitmaps.back().size()));
+        put.U32(static_cast<std::uint32_t>(offset));
         offset += bitmaps.back().size();
     }
-    for (const auto& bitmap : bitmaps) out.insert(out.end(), bitmap.begin(), bitmap.end());
+    for (const auto& encoded : bitmaps) out.insert(out.end(), encoded.begin(), encoded.end());
     return out;
 }
 

@@ -1,8 +1,8 @@
-#include "window/icon/KvirlIconQt.h"
+#include "window/KvirlIconQt.h"
 
 #include <QPixmap>
 
-#include "window/icon/KvirlIcon.h"
+#include "icon/KvirlIcon.h"
 
 namespace kvirl {
 
@@ -21,6 +21,8 @@ QImage ToQImage(const IconImage& image) {
 
 QIcon MakeKvirlIcon() {
     QIcon icon;
+    // The two-colour image is for monochrome displays; in the QIcon it would compete with the
+    // 32 x 32 colour image.
     for (const IconImage& image : DrawIconImages())
         if (image.bitsPerPixel > 1) icon.addPixmap(QPixmap::fromImage(ToQImage(image)));
     return icon;

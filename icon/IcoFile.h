@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "window/icon/IconImage.h"
+#include "icon/IconImage.h"
 
 namespace kvirl {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Rgb.h"
+#include "frames/Rgb.h"
 
 namespace kvirl {
 
