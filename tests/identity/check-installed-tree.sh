@@ -64,6 +64,11 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate r
 [[ -z $report ]] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net --strict "$metainfo" >/dev/null 2>&1 ||
     fail "appstreamcli rejects the metainfo: $(appstreamcli validate --no-net --strict "$metainfo" 2>&1)"
+# Of the pedantic hints only the one about the capital letter in the id is expected: the id stays,
+# since the desktop entry and the icons carry it.
+pedantic=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1 | grep -E '^[EWIP]: ' |
+    grep -v ': cid-contains-uppercase-letter ' || true)
+[[ -z $pedantic ]] || fail "appstreamcli's pedantic hints: $pedantic"
 # The tree check also finds the desktop entry the metainfo launches.
 appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null 2>&1 ||
     fail "appstreamcli rejects the tree: $(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1)"
