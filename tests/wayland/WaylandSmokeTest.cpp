@@ -185,8 +185,14 @@ class WaylandSmokeTest : public ::testing::Test {
     }
 
     std::string KvirlReport() const {
-        return "kvirl's standard error:\n" + Text(ReadFile(Path("kvirl.err"))) + "weston's log:\n" +
-               Text(ReadFile(Path("weston.log")));
+        std::string ended;
+        if (kvirl_.state() == QProcess::NotRunning) {
+            ended = kvirl_.exitStatus() == QProcess::CrashExit
+                        ? "kvirl has crashed\n"
+                        : "kvirl has ended with status " + std::to_string(kvirl_.exitCode()) + "\n";
+        }
+        return ended + "kvirl's standard error:\n" + Text(ReadFile(Path("kvirl.err"))) +
+               "weston's log:\n" + Text(ReadFile(Path("weston.log")));
     }
 
     const std::array<KnownFrame, 4> frames_ = DrawKnownFrames();
@@ -208,7 +214,7 @@ TEST_F(WaylandSmokeTest, TheWindowOpensAndTurnsOnAWaylandCompositorAlone) {
 
     ASSERT_EQ(kvirl_.state(), QProcess::Running) << KvirlReport();
     kvirl_.Stop();
-    EXPECT_EQ(ReadFile(Path("kvirl.err")), "") << KvirlReport();
+    EXPECT_EQ(Text(ReadFile(Path("kvirl.err"))), "") << "kvirl's standard error";
 }
 
 }  // namespace
