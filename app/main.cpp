@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/DisplayCheck.h"
+#include "app/QtTranslation.h"
 #include "app/StartUpGuard.h"
 #include "packaging/Identity.h"
 #include "window/MainWindow.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QString::fromUtf8(kvirl::identity::kDisplayName));
     QApplication::setApplicationVersion(kvirl::identity::kVersion);
     QGuiApplication::setDesktopFileName(kvirl::identity::kDesktopFileName);
+    kvirl::InstallQtRussianTranslation(app);
 
     kvirl::MainWindow window;
     window.show();

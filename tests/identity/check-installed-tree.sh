@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a desktop expects there: the executable,
-# the desktop entry, the icon theme's PNGs at their sizes and the AppStream metainfo, and that
+# its manual page, the desktop entry, the icon theme's PNGs at their sizes and the AppStream metainfo, and that
 # desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
-#   check-installed-tree.sh <build dir> <app id> <1 if the build has the executable, else 0> <png size>...
+#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix, or - if the build has none> <png size>...
 set -euo pipefail
-build=$1 app_id=$2 with_executable=$3
+build=$1 app_id=$2 bin_dir=$3
 shift 3
 sizes=("$@")
 
@@ -36,10 +36,12 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 
 exec_name=$(entry Exec)
 exec_name=${exec_name%% *}
-if [[ $with_executable == 1 ]]; then
-    [[ -x $prefix/usr/bin/$exec_name ]] || fail "Exec=$exec_name is not an installed executable in bin"
+if [[ $bin_dir != - ]]; then
+    [[ -x $prefix/usr/$bin_dir/$exec_name ]] ||
+        fail "Exec=$exec_name is not an installed executable in $bin_dir"
+    [[ -f $share/man/man6/$exec_name.6 ]] || fail "no manual page $exec_name(6)"
 else
-    echo "note: the build defines no executable target yet; not checking bin/$exec_name"
+    echo "note: the build defines no executable target yet; not checking $exec_name"
 fi
 
 # Each theme PNG must be where the desktop entry's Icon name leads and as large as its folder
@@ -62,6 +64,11 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate r
 [[ -z $report ]] || fail "desktop-file-validate: $report"
 appstreamcli validate --no-net --strict "$metainfo" >/dev/null 2>&1 ||
     fail "appstreamcli rejects the metainfo: $(appstreamcli validate --no-net --strict "$metainfo" 2>&1)"
+# Of the pedantic hints only the one about the capital letter in the id is expected: the id stays,
+# since the desktop entry and the icons carry it.
+pedantic=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1 | grep -E '^[EWIP]: ' |
+    grep -v ': cid-contains-uppercase-letter ' || true)
+[[ -z $pedantic ]] || fail "appstreamcli's pedantic hints: $pedantic"
 # The tree check also finds the desktop entry the metainfo launches.
 appstreamcli validate-tree --no-net --strict "$prefix" >/dev/null 2>&1 ||
     fail "appstreamcli rejects the tree: $(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1)"
