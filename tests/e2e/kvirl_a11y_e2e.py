@@ -17,16 +17,15 @@ wrong and exits 1.
 
 import importlib.util
 import os
-import select
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 import traceback
 
 import kvirl_e2e as e2e
+from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
+                           describe_events, find_application)
 from kvirl_e2e import TestFailure, check
 
 TEST_NAME = "kvirl_a11y_e2e"
@@ -56,9 +55,7 @@ QUIET_WATCH_S = 2.0
 # At 120 ms between ticks; a loaded machine may be late, never early by much.
 FRAMES_TIMED = 8
 SLOWEST_SEEN_MS = (100, 200)
-BUS_START_TIMEOUT_S = 30
 APPLICATION_TIMEOUT_S = 30
-EVENT_TIMEOUT_S = 10
 
 
 def log(message):
@@ -66,179 +63,7 @@ def log(message):
 
 
 # ---------------------------------------------------------------------------------------------
-# The buses
-
-
-class SessionBus:
-    """A private D-Bus session bus, at an address of its own in the work directory, heading a
-    process group of its own."""
-
-    def __init__(self, work_dir, env):
-        self.address = f"unix:path={os.path.join(work_dir, 'session-bus')}"
-        read_end, write_end = os.pipe()
-        with open(os.path.join(work_dir, "dbus-daemon.log"), "w") as log_file:
-            self.process = subprocess.Popen(
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                 f"--address={self.address}", f"--print-address={write_end}"],
-                pass_fds=[write_end], env=env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=log_file, start_new_session=True,
-                preexec_fn=e2e.end_with_this_test)
-        os.close(write_end)
-        try:
-            ready = select.select([read_end], [], [], BUS_START_TIMEOUT_S)[0]
-            printed = os.read(read_end, 4096) if ready else b""
-        finally:
-            os.close(read_end)
-        if not printed.strip():
-            self.stop()
-            raise TestFailure(f"the session bus did not start within {BUS_START_TIMEOUT_S} s")
-
-    def stop(self):
-        stop_group(self.process)
-
-
-class AccessibilityBus:
-    """at-spi-bus-launcher on the session bus, with the accessibility bus it starts and the
-    registry that bus starts in turn. They share one process group, the launcher's, so that
-    the group's id ends them all."""
-
-    LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-    def __init__(self, work_dir, env):
-        with open(os.path.join(work_dir, "at-spi-bus-launcher.log"), "w") as log_file:
-            self.process = subprocess.Popen(
-                [self.LAUNCHER, "--launch-immediately"], env=env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=log_file, start_new_session=True,
-                preexec_fn=e2e.end_with_this_test)
-
-    def stop(self):
-        stop_group(self.process)
-
-
-def stop_group(process):
-    """Ends a process and all it started in its process group: the services a bus starts on
-    demand (the registry on the accessibility bus, dconf on the session bus) are among them."""
-    group = process.pid
-    try:
-        os.killpg(group, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    e2e.stop_process(process)
-    deadline = time.monotonic() + 5
-    while group_alive(group):
-        if time.monotonic() > deadline:
-            os.killpg(group, signal.SIGKILL)
-            break
-        time.sleep(0.05)
-
-
-def group_alive(group):
-    try:
-        os.killpg(group, 0)
-        return True
-    except ProcessLookupError:
-        return False
-
-
-def switch_accessibility_on(session_address):
-    """Does what a desktop's accessibility switch does: sets org.a11y.Status.IsEnabled on the
-    launcher's object. Toolkits read it when they start and follow its changes."""
-    from gi.repository import Gio, GLib
-
-    deadline = time.monotonic() + BUS_START_TIMEOUT_S
-    connection = Gio.DBusConnection.new_for_address_sync(
-        session_address,
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    while True:
-        try:
-            connection.call_sync(
-                "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                None, Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
-            break
-        except GLib.Error as error:
-            # The launcher may not have taken its name yet.
-            if time.monotonic() > deadline:
-                raise TestFailure(f"could not switch accessibility on: {error.message}")
-            time.sleep(0.1)
-    enabled = connection.call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
-        GLib.Variant("(ss)", ("org.a11y.Status", "IsEnabled")), None,
-        Gio.DBusCallFlags.NO_AUTO_START, 5000, None).unpack()[0]
-    check(enabled, "org.a11y.Status.IsEnabled stayed false")
-    connection.close_sync(None)
-
-
-# ---------------------------------------------------------------------------------------------
 # Reading and driving the program through AT-SPI
-
-
-class Listener:
-    """A screen reader's ears: every object: and window: event of kvirl, as it comes."""
-
-    def __init__(self, pyatspi, application):
-        from gi.repository import GLib
-
-        self.pyatspi = pyatspi
-        self.application = application
-        self.context = GLib.MainContext.default()
-        self.events = []
-        pyatspi.Registry.registerEventListener(self.heard, "object", "window")
-
-    def heard(self, event):
-        try:
-            if event.source.getApplication() != self.application:
-                return
-            source = f"{event.source.getRoleName()} {event.source.name!r}"
-        except Exception:  # the source went away meanwhile
-            source = "?"
-        self.events.append((event.type, source, event.detail1, event.any_data))
-
-    def pump(self, seconds):
-        """Lets the events of `seconds` come in."""
-        end = time.monotonic() + seconds
-        while True:
-            while self.context.pending():
-                self.context.iteration(False)
-            if time.monotonic() >= end:
-                return
-            time.sleep(0.005)
-
-    def take(self):
-        events, self.events = self.events, []
-        return events
-
-    def wait_for(self, is_wanted, what):
-        deadline = time.monotonic() + EVENT_TIMEOUT_S
-        while time.monotonic() < deadline:
-            self.pump(0.02)
-            if any(is_wanted(event) for event in self.events):
-                return
-        raise TestFailure(f"no event {what} within {EVENT_TIMEOUT_S} s; heard "
-                          f"{describe_events(self.events)}")
-
-    def stop(self):
-        self.pyatspi.Registry.deregisterEventListener(self.heard, "object", "window")
-
-
-def describe_events(events):
-    return "; ".join(f"{kind} on {source} ({detail}, {data!r})"
-                     for kind, source, detail, data in events) or "none"
-
-
-def find_application(pyatspi, kvirl):
-    deadline = time.monotonic() + APPLICATION_TIMEOUT_S
-    while time.monotonic() < deadline:
-        check(kvirl.poll() is None, f"kvirl exited with {kvirl.returncode}")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for application in desktop:
-            if application is not None and application.get_process_id() == kvirl.pid:
-                if application.childCount > 0:
-                    return application
-        time.sleep(0.1)
-    raise TestFailure(f"kvirl did not show up on the accessibility bus in "
-                      f"{APPLICATION_TIMEOUT_S} s")
 
 
 def describe(accessible):
@@ -366,17 +191,15 @@ def set_slowest(listener, screen, controls):
 
 def run_scenario(program, work_dir):
     server = e2e.XServer(work_dir)
-    session = accessibility = kvirl = listener = None
+    session = kvirl = listener = None
     try:
         log(f"Xvfb on display {server.name}")
         env = server.client_environment()
         runtime_dir = os.path.join(work_dir, "bus-runtime")
         os.mkdir(runtime_dir, 0o700)
         env["XDG_RUNTIME_DIR"] = runtime_dir
-        session = SessionBus(work_dir, env)
-        env["DBUS_SESSION_BUS_ADDRESS"] = session.address
-        accessibility = AccessibilityBus(work_dir, env)
-        switch_accessibility_on(session.address)
+        session = AccessibilitySession(work_dir, env)
+        session.switch_accessibility(True)
         log("session bus and accessibility bus up, accessibility switched on")
 
         # kvirl finds both buses the way a desktop program does, through its environment.
@@ -391,7 +214,7 @@ def run_scenario(program, work_dir):
         window = e2e.find_main_window(connection, kvirl)
         screen = e2e.Screen(connection, window)
         keys = e2e.Input(server, window)
-        application = find_application(pyatspi, kvirl)
+        application = find_application(pyatspi, kvirl, APPLICATION_TIMEOUT_S)
         log(f"first frame seen: {e2e.wait_for_first_frame(screen)}")
         e2e.wait_for_label(screen, lambda now: not e2e.is_uniform(now), "stayed empty")
         listener = Listener(pyatspi, application)
@@ -417,8 +240,6 @@ def run_scenario(program, work_dir):
             listener.stop()
         if kvirl is not None:
             e2e.stop_process(kvirl)
-        if accessibility is not None:
-            accessibility.stop()
         if session is not None:
             session.stop()
         server.stop()
@@ -428,7 +249,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
     program = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xauth", "xdotool", "dbus-daemon", AccessibilityBus.LAUNCHER):
+    for tool in ("Xvfb", "xauth", "xdotool", "dbus-daemon", LAUNCHER):
         if shutil.which(tool) is None:
             sys.exit(f"{TEST_NAME}: {tool} is missing (scripts/install-deps installs it)")
     # Imported only once the buses are up: it looks for them when it is first imported.
@@ -438,7 +259,7 @@ def main():
     try:
         run_scenario(program, work_dir)
     except Exception as failure:
-        if not isinstance(failure, TestFailure):
+        if not isinstance(failure, (TestFailure, SessionError)):
             traceback.print_exc()
         print(f"{TEST_NAME}: FAILED: {failure}", file=sys.stderr)
         for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log", "at-spi-bus-launcher.log"):
