@@ -135,9 +135,9 @@ def find_application(pyatspi, process, timeout_s):
 
 class Listener:
     """A screen reader's ears: registered for every object: and window: event, it keeps those
-    of one application as they come."""
+    of one application (of every one, if None) as they come."""
 
-    def __init__(self, pyatspi, application):
+    def __init__(self, pyatspi, application=None):
         from gi.repository import GLib
 
         self.pyatspi = pyatspi
@@ -148,7 +148,7 @@ class Listener:
 
     def heard(self, event):
         try:
-            if event.source.getApplication() != self.application:
+            if self.application is not None and event.source.getApplication() != self.application:
                 return
             source = f"{event.source.getRoleName()} {event.source.name!r}"
         except Exception:  # the source went away meanwhile
