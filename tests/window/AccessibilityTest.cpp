@@ -9,41 +9,24 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/support/HeldTicks.h"
-#include "window/ImageBox.h"
-#include "window/MainWindow.h"
+#include "tests/window/WindowFixture.h"
 
 namespace kvirl::testing {
 namespace {
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public WindowFixture {
   protected:
-    void SetUp() override {
-        HoldTicks(*Find<QTimer>("Timer1"));
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    static QAccessibleInterface* InterfaceOf(QObject* control) {
+        return QAccessible::queryAccessibleInterface(control);
     }
-
-    template <typename Control>
-    Control* Find(const char* name) {
-        auto* control = window_.findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    QAccessibleInterface* InterfaceOf(const char* name) {
-        return QAccessible::queryAccessibleInterface(Find<QObject>(name));
-    }
-
-    void Tick() { DeliverTick(*Find<QTimer>("Timer1")); }
-
-    MainWindow window_;
 };
 
 TEST_F(AccessibilityTest, WindowIsAFrameNamedByItsCaption) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_);
+    QAccessibleInterface* window = InterfaceOf(&window_);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Квирл");
@@ -51,7 +34,7 @@ TEST_F(AccessibilityTest, WindowIsAFrameNamedByItsCaption) {
 }
 
 TEST_F(AccessibilityTest, WindowListsOnlyTheControlsItShows) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&window_);
+    QAccessibleInterface* window = InterfaceOf(&window_);
     ASSERT_NE(window, nullptr);
     const std::vector<QString> shown = {"Command2", "Command1", "VScroll1", "Label1", "Image1"};
     ASSERT_EQ(window->childCount(), static_cast<int>(shown.size()));
@@ -63,9 +46,9 @@ TEST_F(AccessibilityTest, WindowListsOnlyTheControlsItShows) {
         EXPECT_EQ(child->parent(), window);
         EXPECT_FALSE(child->state().invisible) << shown[static_cast<std::size_t>(i)].toStdString();
     }
-    for (const char* holder : {"Image2", "Image3", "Image4", "Image5"}) {
-        SCOPED_TRACE(holder);
-        QAccessibleInterface* box = InterfaceOf(holder);
+    for (const FrameHolder holder : kAllFrameHolders) {
+        SCOPED_TRACE(HolderName(holder));
+        QAccessibleInterface* box = InterfaceOf(controls_.Holder(holder));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(window->indexOfChild(box), -1);
         EXPECT_TRUE(box->state().invisible);
@@ -73,18 +56,18 @@ TEST_F(AccessibilityTest, WindowListsOnlyTheControlsItShows) {
 }
 
 TEST_F(AccessibilityTest, DisplayIsANamedImage) {
-    QAccessibleInterface* display = InterfaceOf("Image1");
+    QAccessibleInterface* display = InterfaceOf(controls_.image1);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->role(), QAccessible::Graphic);
     EXPECT_EQ(display->text(QAccessible::Name), "Пирамида");
     EXPECT_EQ(display->text(QAccessible::Description),
               "Двойная пирамида с красными и синими гранями");
     // The holders are image boxes too, but no reader meets them: they stay plain.
-    EXPECT_NE(InterfaceOf("Image2")->role(), QAccessible::Graphic);
+    EXPECT_NE(InterfaceOf(controls_.Holder(FrameHolder::Image2))->role(), QAccessible::Graphic);
 }
 
 TEST_F(AccessibilityTest, ScrollBarSaysWhatItSets) {
-    QAccessibleInterface* bar = InterfaceOf("VScroll1");
+    QAccessibleInterface* bar = InterfaceOf(controls_.vScroll1);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
     EXPECT_EQ(bar->text(QAccessible::Name), "Период, мс");
@@ -97,12 +80,60 @@ TEST_F(AccessibilityTest, ScrollBarSaysWhatItSets) {
 }
 
 TEST_F(AccessibilityTest, LabelIsNamedByItsNumber) {
-    QAccessibleInterface* label = InterfaceOf("Label1");
+    QAccessibleInterface* label = InterfaceOf(controls_.label1);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(QAccessible::Name), "");
     Tick();
     EXPECT_EQ(label->text(QAccessible::Name), "80");
     EXPECT_EQ(label->text(QAccessible::Description), "Время между кадрами в миллисекундах");
+}
+
+// What a mouse does, a screen reader does through the accessible interfaces: the buttons' Press
+// and the scroll bar's value reach the handlers as clicks and settled changes do.
+TEST_F(AccessibilityTest, PressClicksTheButtons) {
+    for (auto [button, direction] : {std::pair{controls_.command2, 2}, {controls_.command1, 1}}) {
+        SCOPED_TRACE(direction);
+        QAccessibleActionInterface* actions = InterfaceOf(button)->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        // Qt shows the press for a moment before the click comes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return State().SpinDirection == direction; }));
+        EXPECT_EQ(view_.calls, std::vector<std::string>{});
+    }
+}
+
+TEST_F(AccessibilityTest, SettingTheValueIsOneSettledChange) {
+    struct Case {
+        int set;
+        int expected;  // the bar's value after it
+        bool changes;
+    };
+    const Case cases[] = {
+        {120, 120, true},
+        {500, 120, false},  // beyond the end: the bar stays at its end, nothing
+                            // is settled
+        {0, 1, true},
+        {1, 1, false},
+        {80, 80, true},
+    };
+    QAccessibleValueInterface* value = InterfaceOf(controls_.vScroll1)->valueInterface();
+    ASSERT_NE(value, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        view_.calls.clear();
+        const QString labelBefore = controls_.label1->text();
+        value->setCurrentValue(c.set);
+        EXPECT_EQ(value->currentValue().toInt(), c.expected);
+        EXPECT_EQ(controls_.timer1->interval(), c.expected);
+        const std::vector<std::string> settled = {"read scroll",
+                                                  "timer " + std::to_string(c.expected)};
+        EXPECT_EQ(view_.calls, c.changes ? settled : std::vector<std::string>{});
+        // The label follows at the next tick, not at once.
+        EXPECT_EQ(controls_.label1->text(), labelBefore);
+        Tick();
+        EXPECT_EQ(controls_.label1->text(), QString::number(c.expected));
+    }
 }
 
 }  // namespace
