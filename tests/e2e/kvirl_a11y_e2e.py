@@ -56,6 +56,7 @@ QUIET_WATCH_S = 2.0
 FRAMES_TIMED = 8
 SLOWEST_SEEN_MS = (100, 200)
 APPLICATION_TIMEOUT_S = 30
+EVENT_TIMEOUT_S = 10
 
 
 def log(message):
@@ -132,9 +133,13 @@ def check_quiet(listener, what):
 
 def check_tab_order(listener, keys, controls):
     """Tab moves the focus through the stated order, and every move is reported."""
-    focused = [name for name in TAB_ORDER[:1]
-               if controls[name].getState().contains(control_state("FOCUSED"))]
-    check(focused == TAB_ORDER[:1], f"the first focus is not on {TAB_ORDER[0]}")
+    # The window has just been given the keyboard; its focused control says so once the
+    # window is active.
+    first = controls[TAB_ORDER[0]]
+    deadline = time.monotonic() + EVENT_TIMEOUT_S
+    while not first.getState().contains(control_state("FOCUSED")):
+        check(time.monotonic() < deadline, f"the first focus is not on {TAB_ORDER[0]}")
+        listener.pump(0.02)
     for name in TAB_ORDER[1:]:
         listener.take()
         keys.key("Tab")
