@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/window/WindowFixture.h"
+#include "window/StoredLayout.h"
 
 namespace kvirl::testing {
 namespace {
@@ -71,12 +72,16 @@ TEST_F(AccessibilityTest, ScrollBarSaysWhatItSets) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
     EXPECT_EQ(bar->text(QAccessible::Name), "Период, мс");
-    EXPECT_EQ(bar->text(QAccessible::Description), "Время между кадрами, от 1 до 120 мс");
+    // The description gives the stored range.
+    EXPECT_EQ(bar->text(QAccessible::Description),
+              QStringLiteral("Время между кадрами, от %1 до %2 мс")
+                  .arg(kSpeedMinimumMs)
+                  .arg(kSpeedMaximumMs));
     QAccessibleValueInterface* value = bar->valueInterface();
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->minimumValue().toInt(), 1);
-    EXPECT_EQ(value->maximumValue().toInt(), 120);
-    EXPECT_EQ(value->currentValue().toInt(), 80);
+    EXPECT_EQ(value->minimumValue().toInt(), kSpeedMinimumMs);
+    EXPECT_EQ(value->maximumValue().toInt(), kSpeedMaximumMs);
+    EXPECT_EQ(value->currentValue().toInt(), kStartPeriodMs);
 }
 
 TEST_F(AccessibilityTest, LabelIsNamedByItsNumber) {
@@ -109,14 +114,15 @@ TEST_F(AccessibilityTest, SettingTheValueIsOneSettledChange) {
         int expected;  // the bar's value after it
         bool changes;
     };
+    // clang-format off
     const Case cases[] = {
         {120, 120, true},
-        {500, 120, false},  // beyond the end: the bar stays at its end, nothing
-                            // is settled
-        {0, 1, true},
-        {1, 1, false},
-        {80, 80, true},
+        {500, 120, false},  // beyond the end the bar stays there: nothing settles
+        {  0,   1, true},
+        {  1,   1, false},
+        { 80,  80, true},
     };
+    // clang-format on
     QAccessibleValueInterface* value = InterfaceOf(controls_.vScroll1)->valueInterface();
     ASSERT_NE(value, nullptr);
     for (const Case& c : cases) {
