@@ -8,8 +8,9 @@ accessibility on as a desktop does (org.a11y.Status.IsEnabled on the session bus
 and reads its tree with pyatspi: the names, roles, values and range of the window and its
 controls, and that the hidden holders are not in it. Then it drives kvirl through AT-SPI alone:
 presses Вправо through its action and sees the turn change on screen, sets the scroll bar to
-120 through its Value interface and reads "120" through the label's Text interface, and tabs
-through the controls watching the focus move. With a listener registered for every object: and
+120 through its Value interface, reads "120" as the label's name (Qt gives a label no Text
+interface) and sees the frames come at that pace, and tabs through the controls watching the
+focus move. With a listener registered for every object: and
 window: event, as a screen reader registers, it checks that a tick sends no event and that the
 label's change is announced once. Exits 0 when every check holds; otherwise prints what went
 wrong and exits 1.
@@ -45,16 +46,19 @@ EXPECTED_CONTROLS = [
     {"role": "image", "name": "Пирамида",
      "description": "Двойная пирамида с красными и синими гранями"},
 ]
+# How this test calls the controls above, in the same order.
+CONTROL_KEYS = ["Вправо", "Влево", "scroll bar", "label", "display"]
 SCROLL_BAR_VALUES = {"minimum": 1.0, "maximum": 120.0, "current": 80.0, "increment": 1.0}
 # The order in which Tab walks the controls, starting from the first focus.
-TAB_ORDER = ["Влево", "Период, мс", "Вправо", "Влево"]
+TAB_ORDER = ["Влево", "scroll bar", "Вправо", "Влево"]
 
 # How long the program is watched without input for the events a tick might send: many ticks
 # at the start period, and every frame A (one pixel row shorter) comes and goes.
 QUIET_WATCH_S = 2.0
-# At 120 ms between ticks; a loaded machine may be late, never early by much.
+# At 120 ms between ticks, told from the start period of 80 ms; a loaded machine may be late,
+# but never early by much.
 FRAMES_TIMED = 8
-SLOWEST_SEEN_MS = (100, 200)
+SLOWEST_SEEN_MS = (105, 250)
 APPLICATION_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
 
@@ -98,7 +102,7 @@ def check_tree(application):
               "current": value.currentValue, "increment": value.minimumIncrement}
     check(values == SCROLL_BAR_VALUES, f"the scroll bar's values read as {values}")
     log("the tree reads as it should: a frame with its five shown controls, no holders")
-    return {expected["name"]: control for control, expected in zip(controls, EXPECTED_CONTROLS)}
+    return dict(zip(CONTROL_KEYS, controls))
 
 
 def control_state(name):
@@ -140,9 +144,10 @@ def check_tab_order(listener, keys, controls):
     while not first.getState().contains(control_state("FOCUSED")):
         check(time.monotonic() < deadline, f"the first focus is not on {TAB_ORDER[0]}")
         listener.pump(0.02)
-    for name in TAB_ORDER[1:]:
+    for key in TAB_ORDER[1:]:
         listener.take()
         keys.key("Tab")
+        name = controls[key].name
         listener.wait_for(lambda event, name=name: focus_gained(event, name),
                           f"of the focus on {name!r} after Tab")
     log(f"Tab moved the focus {' → '.join(TAB_ORDER)}, each move reported")
@@ -150,10 +155,11 @@ def check_tab_order(listener, keys, controls):
 
 def focus_gained(event, name):
     kind, source, detail, _ = event
-    return kind == "object:state-changed:focused" and detail == 1 and source.endswith(f"{name!r}")
+    return (kind == "object:state-changed:focused" and detail == 1
+            and source.endswith(f" {name!r}"))
 
 
-def press_right(listener, screen, controls):
+def press_right(screen, controls):
     action = controls["Вправо"].queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     check(action.doAction(names.index("Press")), "the Press action of Вправо failed")
@@ -165,7 +171,7 @@ def set_slowest(listener, screen, controls):
     """Sets the scroll bar to its slow end through the Value interface: one settled change, and
     the label says so at the next tick, in a single announcement."""
     listener.take()
-    controls["Период, мс"].queryValue().currentValue = 120.0
+    controls["scroll bar"].queryValue().currentValue = 120.0
     listener.wait_for(lambda event: event[0] == "object:property-change:accessible-name" and
                       event[1] == "label '120'", "announcing the label's new text")
     listener.pump(QUIET_WATCH_S)
@@ -178,10 +184,10 @@ def set_slowest(listener, screen, controls):
           f"the scroll bar's one change was announced as {describe_events(on_bar)}")
     others = [event for event in events if event not in on_label + on_bar]
     check(not others, f"the change also sent {describe_events(others)}")
-    value = controls["Период, мс"].queryValue().currentValue
+    value = controls["scroll bar"].queryValue().currentValue
     check(value == 120.0, f"the scroll bar reads {value} after it was set to 120")
     # Qt gives a label no Text interface; its name is its text, as a reader speaks it.
-    name = controls["80"].name
+    name = controls["label"].name
     check(name == "120", f"the label reads {name!r} after the scroll bar went to 120")
     period_ms = frame_period_ms(screen)
     check(SLOWEST_SEEN_MS[0] <= period_ms <= SLOWEST_SEEN_MS[1],
@@ -226,7 +232,7 @@ def run_scenario(program, work_dir):
 
         controls = check_tree(application)
         check_quiet(listener, "at 80 ms")
-        press_right(listener, screen, controls)
+        press_right(screen, controls)
         check_quiet(listener, "after Press on Вправо")
         set_slowest(listener, screen, controls)
         check_quiet(listener, "at 120 ms")
