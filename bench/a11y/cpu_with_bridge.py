@@ -108,7 +108,8 @@ def measure(program, env, session, listener, pyatspi, bridge_on, seconds, log_pa
         process.wait(10)
         log.close()
     wall = end[0] - start[0]
-    return (end[1] - start[1]) / wall, (end[2] - start[2]) / wall
+    # A thread of the buses that ends meanwhile takes its time with it.
+    return (end[1] - start[1]) / wall, max(0.0, end[2] - start[2]) / wall
 
 
 def main():
