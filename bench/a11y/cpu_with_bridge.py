@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+# The shared modules are imported from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 

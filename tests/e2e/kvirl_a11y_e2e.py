@@ -24,6 +24,9 @@ import tempfile
 import time
 import traceback
 
+# The shared modules are imported from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
+
 import kvirl_e2e as e2e
 from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
                            describe_events, find_application)
