@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "window/Accessibility.h"
 #include "window/CommandButton.h"
 #include "window/ImageBox.h"
 #include "window/KvirlIconQt.h"
@@ -91,6 +92,7 @@ ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
 }  // namespace
 
 FormWindow::FormWindow() {
+    InstallAccessibleInterfaces();
     setObjectName(FromUtf8(kWindowName));
     setWindowTitle(FromUtf8(kWindowCaption));
     setWindowIcon(MakeKvirlIcon());
@@ -110,6 +112,7 @@ FormWindow::FormWindow() {
     c.Holder(FrameHolder::Image3) = MakeHolder(stored.image3, this);
     c.Holder(FrameHolder::Image2) = MakeHolder(stored.image2, this);
     c.image1 = MakeImageBox(stored.image1, this);
+    DescribeControlsForAssistiveTools(*this, c);
 
     // Qt would follow the creation order, which starts at Command2, and put the first focus
     // there; the window's tab cycle is Command1, VScroll1, Command2.

@@ -1,0 +1,289 @@
+#!/usr/bin/python3
+"""End-to-end test of kvirl as a screen reader sees it, through AT-SPI.
+
+    kvirl_a11y_e2e.py PATH_TO_KVIRL
+
+Starts a private Xvfb, a private D-Bus session bus and at-spi-bus-launcher on it, switches
+accessibility on as a desktop does (org.a11y.Status.IsEnabled on the session bus), runs kvirl
+and reads its tree with pyatspi: the names, roles, values and range of the window and its
+controls, and that the hidden holders are not in it. Then it drives kvirl through AT-SPI alone:
+presses Вправо through its action and sees the turn change on screen, sets the scroll bar to
+120 through its Value interface, reads "120" as the label's name (Qt gives a label no Text
+interface) and sees the frames come at that pace, and tabs through the controls watching the
+focus move. With a listener registered for every object: and
+window: event, as a screen reader registers, it checks that a tick sends no event and that the
+label's change is announced once. Exits 0 when every check holds; otherwise prints what went
+wrong and exits 1.
+"""
+
+import importlib.util
+import os
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+# The shared modules are imported from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
+
+import kvirl_e2e as e2e
+from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
+                           describe_events, find_application)
+from kvirl_e2e import TestFailure, check
+
+TEST_NAME = "kvirl_a11y_e2e"
+
+# What a screen reader must be told; the names and descriptions stand beside the stored layout.
+EXPECTED_WINDOW = {"role": "frame", "name": "Квирл",
+                   "description": "Вращающаяся двойная пирамида"}
+# The controls the window shows, by their role and name, in the window's order of children.
+EXPECTED_CONTROLS = [
+    {"role": "push button", "name": "Вправо", "description": "Вращать пирамиду вправо",
+     "actions": ["Press", "SetFocus"]},
+    {"role": "push button", "name": "Влево", "description": "Вращать пирамиду влево",
+     "actions": ["Press", "SetFocus"]},
+    {"role": "scroll bar", "name": "Период, мс",
+     "description": "Время между кадрами, от 1 до 120 мс"},
+    {"role": "label", "name": "80", "description": "Время между кадрами в миллисекундах"},
+    {"role": "image", "name": "Пирамида",
+     "description": "Двойная пирамида с красными и синими гранями"},
+]
+# How this test calls the controls above, in the same order.
+CONTROL_KEYS = ["Вправо", "Влево", "scroll bar", "label", "display"]
+SCROLL_BAR_VALUES = {"minimum": 1.0, "maximum": 120.0, "current": 80.0, "increment": 1.0}
+# The order in which Tab walks the controls, starting from the first focus.
+TAB_ORDER = ["Влево", "scroll bar", "Вправо", "Влево"]
+
+# How long the program is watched without input for the events a tick might send: many ticks
+# at the start period, and every frame A (one pixel row shorter) comes and goes.
+QUIET_WATCH_S = 2.0
+# At 120 ms between ticks, told from the start period of 80 ms; a loaded machine may be late,
+# but never early by much.
+FRAMES_TIMED = 8
+SLOWEST_SEEN_MS = (105, 250)
+APPLICATION_TIMEOUT_S = 30
+EVENT_TIMEOUT_S = 10
+
+
+def log(message):
+    print(f"{TEST_NAME}: {message}", flush=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Reading and driving the program through AT-SPI
+
+
+def describe(accessible):
+    return {"role": accessible.getRoleName(), "name": accessible.name,
+            "description": accessible.description}
+
+
+def check_tree(application):
+    check(application.childCount == 1,
+          f"kvirl shows {application.childCount} top-level objects, not its one window")
+    window = application[0]
+    check(describe(window) == EXPECTED_WINDOW, f"the window reads as {describe(window)}")
+    controls = list(window)
+    seen = []
+    for control, expected in zip(controls, EXPECTED_CONTROLS):
+        shown = describe(control)
+        if "actions" in expected:
+            action = control.queryAction()
+            shown["actions"] = [action.getName(i) for i in range(action.nActions)]
+        seen.append(shown)
+    check(len(controls) == len(EXPECTED_CONTROLS) and seen == EXPECTED_CONTROLS,
+          "the window's children read as\n  " + "\n  ".join(map(str, seen)) +
+          f"\n({len(controls)} children), not\n  " + "\n  ".join(map(str, EXPECTED_CONTROLS)))
+    for control in controls:
+        states = control.getState()
+        check(states.contains(control_state("SHOWING")) and
+              states.contains(control_state("VISIBLE")),
+              f"{control.getRoleName()} {control.name!r} is in the tree but not showing")
+    value = controls[2].queryValue()
+    values = {"minimum": value.minimumValue, "maximum": value.maximumValue,
+              "current": value.currentValue, "increment": value.minimumIncrement}
+    check(values == SCROLL_BAR_VALUES, f"the scroll bar's values read as {values}")
+    log("the tree reads as it should: a frame with its five shown controls, no holders")
+    return dict(zip(CONTROL_KEYS, controls))
+
+
+def control_state(name):
+    import pyatspi
+
+    return getattr(pyatspi, f"STATE_{name}")
+
+
+def frame_period_ms(screen):
+    """The time between frames on screen, over FRAMES_TIMED changes of the display."""
+    changes = []
+    frame = screen.grab_frame()
+    deadline = time.monotonic() + e2e.DIRECTION_TIMEOUT_S
+    while len(changes) <= FRAMES_TIMED:
+        check(time.monotonic() < deadline, "the display stopped turning")
+        time.sleep(e2e.GRAB_PAUSE_S)
+        now = screen.grab_frame()
+        if now != frame:
+            changes.append(time.monotonic())
+            frame = now
+    return 1000 * (changes[-1] - changes[0]) / FRAMES_TIMED
+
+
+def check_quiet(listener, what):
+    """No event may come while the program only ticks."""
+    listener.take()
+    listener.pump(QUIET_WATCH_S)
+    events = listener.take()
+    check(not events, f"{what}, the ticks of {QUIET_WATCH_S} s sent {len(events)} events: "
+          f"{describe_events(events[:10])}")
+
+
+def check_tab_order(listener, keys, controls):
+    """Tab moves the focus through the stated order, and every move is reported."""
+    # The window has just been given the keyboard; its focused control says so once the
+    # window is active.
+    first = controls[TAB_ORDER[0]]
+    deadline = time.monotonic() + EVENT_TIMEOUT_S
+    while not first.getState().contains(control_state("FOCUSED")):
+        check(time.monotonic() < deadline, f"the first focus is not on {TAB_ORDER[0]}")
+        listener.pump(0.02)
+    for key in TAB_ORDER[1:]:
+        listener.take()
+        keys.key("Tab")
+        name = controls[key].name
+        listener.wait_for(lambda event, name=name: focus_gained(event, name),
+                          f"of the focus on {name!r} after Tab")
+    log(f"Tab moved the focus {' → '.join(TAB_ORDER)}, each move reported")
+
+
+def focus_gained(event, name):
+    kind, source, detail, _ = event
+    return (kind == "object:state-changed:focused" and detail == 1
+            and source.endswith(f" {name!r}"))
+
+
+def press_right(screen, controls):
+    action = controls["Вправо"].queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check(action.doAction(names.index("Press")), "the Press action of Вправо failed")
+    e2e.expect_direction(screen, +1, "after Press on Вправо through AT-SPI",
+                         e2e.STEPS_ALLOWED_BEFORE_A_SWITCH)
+
+
+def set_slowest(listener, screen, controls):
+    """Sets the scroll bar to its slow end through the Value interface: one settled change, and
+    the label says so at the next tick, in a single announcement."""
+    listener.take()
+    controls["scroll bar"].queryValue().currentValue = 120.0
+    listener.wait_for(lambda event: event[0] == "object:property-change:accessible-name" and
+                      event[1] == "label '120'", "announcing the label's new text")
+    listener.pump(QUIET_WATCH_S)
+    events = listener.take()
+    on_label = [event for event in events if event[1].startswith("label")]
+    check(len(on_label) == 1, f"the label's one change was announced {len(on_label)} times: "
+          f"{describe_events(on_label)}")
+    on_bar = [event for event in events if event[1].startswith("scroll bar")]
+    check(len(on_bar) == 1 and on_bar[0][0] == "object:property-change:accessible-value",
+          f"the scroll bar's one change was announced as {describe_events(on_bar)}")
+    others = [event for event in events if event not in on_label + on_bar]
+    check(not others, f"the change also sent {describe_events(others)}")
+    value = controls["scroll bar"].queryValue().currentValue
+    check(value == 120.0, f"the scroll bar reads {value} after it was set to 120")
+    # Qt gives a label no Text interface; its name is its text, as a reader speaks it.
+    name = controls["label"].name
+    check(name == "120", f"the label reads {name!r} after the scroll bar went to 120")
+    period_ms = frame_period_ms(screen)
+    check(SLOWEST_SEEN_MS[0] <= period_ms <= SLOWEST_SEEN_MS[1],
+          f"the display turns a frame every {period_ms:.0f} ms after the scroll bar went to 120")
+    log("the scroll bar set to 120 through AT-SPI: the label reads 120, announced once; the "
+        f"display turns a frame every {period_ms:.0f} ms")
+
+
+# ---------------------------------------------------------------------------------------------
+# The scenario
+
+
+def run_scenario(program, work_dir):
+    server = e2e.XServer(work_dir)
+    session = kvirl = listener = None
+    try:
+        log(f"Xvfb on display {server.name}")
+        env = server.client_environment()
+        runtime_dir = os.path.join(work_dir, "bus-runtime")
+        os.mkdir(runtime_dir, 0o700)
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+        session = AccessibilitySession(work_dir, env)
+        session.switch_accessibility(True)
+        log("session bus and accessibility bus up, accessibility switched on")
+
+        # kvirl finds both buses the way a desktop program does, through its environment.
+        os.environ.update(DISPLAY=server.name, XAUTHORITY=server.client_auth,
+                          DBUS_SESSION_BUS_ADDRESS=session.address)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        kvirl, stdout_path, stderr_path = e2e.start_kvirl(program, server, work_dir)
+
+        import pyatspi
+
+        connection = e2e.xdisplay.Display(server.name)
+        window = e2e.find_main_window(connection, kvirl)
+        screen = e2e.Screen(connection, window)
+        keys = e2e.Input(server, window)
+        application = find_application(pyatspi, kvirl, APPLICATION_TIMEOUT_S)
+        log(f"first frame seen: {e2e.wait_for_first_frame(screen)}")
+        e2e.wait_for_label(screen, lambda now: not e2e.is_uniform(now), "stayed empty")
+        listener = Listener(pyatspi, application)
+
+        controls = check_tree(application)
+        check_quiet(listener, "at 80 ms")
+        press_right(screen, controls)
+        check_quiet(listener, "after Press on Вправо")
+        set_slowest(listener, screen, controls)
+        check_quiet(listener, "at 120 ms")
+        keys.focus_window()
+        check_tab_order(listener, keys, controls)
+
+        listener.stop()
+        listener = None
+        e2e.close_as_window_manager_does(connection, window)
+        status = e2e.wait_for_exit(kvirl, connection, window)
+        check(status == 0, f"kvirl exited with status {status} after the close")
+        connection.close()
+        e2e.check_output(stdout_path, stderr_path)
+    finally:
+        if listener is not None:
+            listener.stop()
+        if kvirl is not None:
+            e2e.stop_process(kvirl)
+        if session is not None:
+            session.stop()
+        server.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
+    program = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xauth", "xdotool", "dbus-daemon", LAUNCHER):
+        if shutil.which(tool) is None:
+            sys.exit(f"{TEST_NAME}: {tool} is missing (scripts/install-deps installs it)")
+    # Imported only once the buses are up: it looks for them when it is first imported.
+    if importlib.util.find_spec("pyatspi") is None:
+        sys.exit(f"{TEST_NAME}: python3-pyatspi is missing (scripts/install-deps installs it)")
+    work_dir = tempfile.mkdtemp(prefix="kvirl-a11y-e2e-")
+    try:
+        run_scenario(program, work_dir)
+    except Exception as failure:
+        if not isinstance(failure, (TestFailure, SessionError)):
+            traceback.print_exc()
+        print(f"{TEST_NAME}: FAILED: {failure}", file=sys.stderr)
+        for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log", "at-spi-bus-launcher.log"):
+            e2e.show_file(os.path.join(work_dir, name), name)
+        return 1
+    finally:
+        shutil.rmtree(work_dir, ignore_errors=True)
+    log("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
