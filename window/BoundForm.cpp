@@ -1,13 +1,13 @@
 #include "window/BoundForm.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <string>
 
 #include "core/FatalError.h"
 #include "frames/FramePictures.h"
 #include "window/ImageBox.h"
 #include "window/StoredLayout.h"
+#include "window/TickTimer.h"
 
 namespace kvirl {
 

@@ -7,18 +7,18 @@
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 
 namespace kvirl {
 
 class ImageBox;
+class TickTimer;
 
 // The window's controls, as the window builds them. The window owns them.
 struct Controls {
     QPushButton* command1 = nullptr;
     QPushButton* command2 = nullptr;
     QScrollBar* vScroll1 = nullptr;
-    QTimer* timer1 = nullptr;
+    TickTimer* timer1 = nullptr;
     QLabel* label1 = nullptr;
     ImageBox* image1 = nullptr;
     // Image2 to Image5, indexed by FrameHolder.

@@ -5,9 +5,11 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/FatalError.h"
+#include "window/TickTimer.h"
 
 namespace kvirl {
 
@@ -27,8 +29,11 @@ EventRouter::EventRouter(QWidget& window, const Controls& controls, Form1& form)
             [this] { Deliver<&Form1::HandleLeftClick>(); });
     connect(controls.command2, &QPushButton::clicked, this,
             [this] { Deliver<&Form1::HandleRightClick>(); });
-    connect(controls.timer1, &QTimer::timeout, this,
+    connect(controls.timer1, &TickTimer::timeout, this,
             [this] { Deliver<&Form1::HandleTimerTick>(); });
+    connect(controls.timer1, &TickTimer::failed, this, [this](const QString& message) {
+        AtEdge([&message] { throw FatalError(message.toStdString()); });
+    });
     // With tracking off, valueChanged comes only for a settled value: an arrow or track click,
     // a key step, or the release of a dragged thumb.
     connect(controls.vScroll1, &QScrollBar::valueChanged, this,

@@ -6,15 +6,16 @@
 #include "core/Form1.h"
 #include "window/Controls.h"
 
-class QTimer;
 class QWidget;
 
 namespace kvirl {
 
+class TickTimer;
+
 // Routes the four control events the program answers to the form object's handlers: the two
 // buttons' clicks, Timer1's ticks and VScroll1's settled changes. It is also the edge between
 // the event loop and the form object: a handler that fails ends the program, and from then on no
-// event reaches the form object.
+// event reaches the form object. A failure of Timer1 between ticks ends it the same way.
 class EventRouter : public QObject {
   public:
     EventRouter(QWidget& window, const Controls& controls, Form1& form);
@@ -42,7 +43,7 @@ class EventRouter : public QObject {
     void Fail(const std::exception& error);
 
     QWidget& window_;
-    QTimer* timer_;
+    TickTimer* timer_;
     Form1& form_;
     bool failed_ = false;
 };

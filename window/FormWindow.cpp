@@ -2,13 +2,13 @@
 
 #include <QLabel>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "window/Accessibility.h"
 #include "window/CommandButton.h"
 #include "window/ImageBox.h"
 #include "window/KvirlIconQt.h"
 #include "window/StoredLayout.h"
+#include "window/TickTimer.h"
 
 namespace kvirl {
 
@@ -45,11 +45,9 @@ QScrollBar* MakeSpeedBar(const StoredControl& stored, QWidget* window) {
     return bar;
 }
 
-QTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
-    auto* timer = new QTimer(window);
+TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
+    auto* timer = new TickTimer(window);
     timer->setObjectName(FromUtf8(stored.name));
-    // The default coarse timer may stray by 5 %, which at 1 ms periods loses ticks.
-    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(kStartPeriodMs);
     return timer;
 }

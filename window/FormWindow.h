@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "window/Controls.h"
+#include "window/RepaintPacer.h"
 
 namespace kvirl {
 
@@ -19,6 +20,7 @@ class FormWindow : public QWidget {
     const Controls& controls() const { return controls_; }
 
   private:
+    RepaintPacer pacer_{*this};
     Controls controls_;
 };
 

@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTimer>
 #include <limits>
 #include <string>
 #include <utility>
 
 #include "core/FatalError.h"
 #include "window/ImageBox.h"
+#include "window/TickTimer.h"
 
 namespace kvirl {
 
@@ -36,7 +36,7 @@ void WidgetSpinView::SetTimerPeriod(std::int32_t ms) {
         // Qt would take 0 as "as fast as possible" and refuse negatives with a mere warning.
         throw FatalError("SetTimerPeriod: " + std::to_string(ms) + " ms is not a timer period");
     }
-    // A running QTimer restarts its count with the new period and stays active.
+    // A running timer restarts its count with the new period and stays active.
     controls_.timer1->setInterval(ms);
 }
 

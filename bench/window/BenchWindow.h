@@ -12,6 +12,7 @@
 #include "bench/floor/FloorWindow.h"
 #include "tests/support/HeldTicks.h"
 #include "window/MainWindow.h"
+#include "window/TickTimer.h"
 
 namespace kvirl::bench {
 
@@ -48,7 +49,7 @@ class PaintCounter : public QObject {
 class KvirlWindow {
   public:
     QWidget& Widget() { return window_; }
-    QTimer& Timer() { return *window_.controls().timer1; }
+    TickTimer& Timer() { return *window_.controls().timer1; }
     const Controls& ControlsOf() const { return window_.controls(); }
 
   private:

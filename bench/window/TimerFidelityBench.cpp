@@ -12,6 +12,7 @@
 
 #include "bench/floor/FloorWindow.h"
 #include "window/MainWindow.h"
+#include "window/TickTimer.h"
 
 namespace kvirl::bench {
 namespace {
@@ -25,14 +26,15 @@ void RunEventLoopFor(std::chrono::milliseconds time) {
 // Runs the event loop for the benchmark's seconds and reports the rate of the timer's ticks
 // between the first and the last of them, so that a fraction of a period at either end does not
 // count.
-void MeasureTicks(benchmark::State& state, QWidget& window, QTimer& timer, int period) {
+template <typename Timer>
+void MeasureTicks(benchmark::State& state, QWidget& window, Timer& timer, int period) {
     const auto seconds = std::chrono::seconds(state.range(1));
     window.show();
     QElapsedTimer clock;
     long ticks = 0;
     qint64 firstNs = 0;
     qint64 lastNs = 0;
-    QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+    QObject::connect(&timer, &Timer::timeout, &window, [&] {
         lastNs = clock.nsecsElapsed();
         if (ticks++ == 0) firstNs = lastNs;
     });

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include "tests/support/ScrollBarParts.h"
 #include "window/ImageBox.h"
 #include "window/MainWindow.h"
+#include "window/TickTimer.h"
 
 namespace kvirl::testing {
 namespace {

@@ -23,7 +23,7 @@ const ExpectedControl kExpectedControls[] = {
     {"Command2", "QPushButton", {112, 184,  73,  25}, true,  "Вправо"},
     {"Command1", "QPushButton", { 16, 184,  73,  25}, true,  "Влево"},
     {"VScroll1", "QScrollBar",  {200,  24,  17, 185}, true,  ""},
-    {"Timer1",   "QTimer",      {},                   false, ""},
+    {"Timer1",   "kvirl::TickTimer", {},              false, ""},
     {"Label1",   "QLabel",      {192,   0,  41,  17}, true,  ""},
     {"Image5",   "kvirl::ImageBox",    {224, 264, 182, 163}, false, ""},
     {"Image4",   "kvirl::ImageBox",    { 24, 272, 182, 163}, false, ""},
@@ -91,7 +91,6 @@ TEST_F(LayoutTest, SpeedBarAndTimerStartAtEightyMilliseconds) {
     EXPECT_EQ(std::minmax(bar->singleStep(), bar->pageStep()), std::minmax(1, 5));
     EXPECT_TRUE(controls_.timer1->isActive());
     EXPECT_EQ(controls_.timer1->interval(), 80);
-    EXPECT_EQ(controls_.timer1->timerType(), Qt::PreciseTimer);
 }
 
 TEST_F(LayoutTest, LabelIsBoldTwelvePointInAFaceWithCyrillic) {

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include "tests/support/HeldTicks.h"
 #include "tests/support/RecordingView.h"
 #include "window/BoundForm.h"
 #include "window/FormWindow.h"
 #include "window/ImageBox.h"
+#include "window/TickTimer.h"
 #include "window/WidgetSpinView.h"
 
 namespace kvirl::testing {

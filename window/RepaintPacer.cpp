@@ -1,0 +1,57 @@
+#include "window/RepaintPacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace kvirl {
+
+namespace {
+
+// What a screen that reports no refresh rate is paced at.
+constexpr double kCommonRefreshHz = 60.0;
+
+}  // namespace
+
+RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
+    release_.setSingleShot(true);
+    // A coarse timer may fire 5 % early or late; the release is due to the millisecond.
+    release_.setTimerType(Qt::PreciseTimer);
+    connect(&release_, &QTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
+    window.installEventFilter(this);
+}
+
+// Asked each time, so that the pace follows the window to another screen.
+std::int64_t RepaintPacer::RefreshIntervalNs() const {
+    const QScreen* screen = window_.screen();
+    const double hz = screen != nullptr && screen->refreshRate() >= 1.0 ? screen->refreshRate()
+                                                                        : kCommonRefreshHz;
+    return static_cast<std::int64_t>(1e9 / hz);
+}
+
+bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_ || event->type() != QEvent::UpdateRequest || releasing_) {
+        return false;
+    }
+    if (release_.isActive()) return true;  // one request is held already
+    const std::int64_t waitNs =
+        sinceRepaint_.isValid() ? RefreshIntervalNs() - sinceRepaint_.nsecsElapsed() : 0;
+    if (waitNs <= 0) {
+        sinceRepaint_.start();
+        return false;
+    }
+    release_.start(static_cast<int>(std::ceil(static_cast<double>(waitNs) / 1e6)));
+    return true;
+}
+
+void RepaintPacer::LetHeldRepaintThrough() {
+    sinceRepaint_.start();
+    releasing_ = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window_, &request);
+    releasing_ = false;
+}
+
+}  // namespace kvirl

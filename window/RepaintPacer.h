@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+class QWidget;
+
+namespace kvirl {
+
+// Paints a top-level window and all its widgets at most once per refresh of the screen the
+// window is on. A screen shows 60 (or 120, 144) pictures a second, so at a 1 ms period the
+// other repaints would never be seen, only cost the program and the display server.
+//
+// Qt's repaint manager gathers every widget's dirty region and asks for one repaint of them all
+// with an UpdateRequest event to the top-level window. Holding that event back until a refresh
+// interval has passed since the last repaint paces every widget at once, those whose repaint a
+// change of the display's size causes included, and loses nothing: the dirty region stays with
+// the repaint manager until the held request is let through. A request that comes when the last
+// repaint is a refresh interval old or older goes through at once, with no added delay.
+class RepaintPacer : public QObject {
+    Q_OBJECT
+
+  public:
+    // Paces `window` for as long as the pacer lives; the window keeps it as a member, so that
+    // it is not one of the window's children.
+    explicit RepaintPacer(QWidget& window);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::int64_t RefreshIntervalNs() const;
+    void LetHeldRepaintThrough();
+
+    QWidget& window_;
+    QElapsedTimer sinceRepaint_;
+    QTimer release_;
+    bool releasing_ = false;
+};
+
+}  // namespace kvirl

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#if defined(Q_OS_LINUX)
+class QSocketNotifier;
+#else
+class QTimer;
+#endif
+
+namespace kvirl {
+
+// Timer1: a periodic timer that keeps to its schedule. The n-th tick after start() or after a
+// new period is due at that moment + n × period, whatever the ticks' handlers cost. When the
+// program is late by more than a period (a busy machine, a suspend), the ticks missed are
+// dropped: one tick per wake-up, never a burst, and the schedule goes on from the next due time.
+//
+// On Linux it is a timerfd on the monotonic clock, whose interval the kernel keeps; a QTimer
+// waits in whole milliseconds rounded up and re-arms from "now" once it is late, so at 1 ms its
+// lateness adds up and it loses about one tick in fourteen. Elsewhere it is a precise QTimer.
+//
+// A failed system call is a fatal error naming the call: thrown by the operation that made it,
+// or, for the reading of the ticks between two events, given by the signal failed().
+class TickTimer : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TickTimer(QObject* parent = nullptr);
+    ~TickTimer() override;
+
+    // The period in milliseconds, 1 or more. A running timer restarts its count with the new
+    // period and stays active.
+    void setInterval(int ms);
+    int interval() const { return intervalMs_; }
+    // Starts the count afresh, whether the timer was running or not.
+    void start();
+    // Cannot fail: the timer lets go of its timerfd.
+    void stop();
+    bool isActive() const { return active_; }
+
+  signals:
+    void timeout();
+    // The ticks could not be read; the timer has stopped.
+    void failed(const QString& message);
+
+  private:
+#if defined(Q_OS_LINUX)
+    void Arm();
+    void TakeExpirations();
+    void Release();
+
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+#else
+    std::unique_ptr<QTimer> timer_;
+#endif
+    int intervalMs_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace kvirl
