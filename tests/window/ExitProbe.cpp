@@ -1,28 +1,94 @@
 // Runs the real window as the program does, with one twist chosen by the argument:
-//   close      - the period is brought down to 1 ms, then the window is closed;
-//   OPERATION  - that view operation fails the first time it is called (a scroll step is made
-//                at start so that the speed operations are called too).
+//   close           - the period is brought down to 1 ms, then the window is closed;
+//   OPERATION       - that view operation fails the first time it is called (a scroll step is
+//                     made at start so that the speed operations are called too);
+//   timerfd_create  - the window is put together when no file descriptor is left, so that
+//                     Timer1 cannot have its timerfd.
 // It exits with the event loop's status, like the program.
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "tests/support/RecordingView.h"
 #include "window/BoundForm.h"
 #include "window/FormWindow.h"
 #include "window/WidgetSpinView.h"
 
+namespace {
+
+// The window put together as the program does it, with a recording view whose operation named
+// `failing` throws.
+struct ProbedWindow {
+    explicit ProbedWindow(const char* failing) {
+        view.failing = failing;
+        bound.emplace(window, view);
+    }
+
+    kvirl::FormWindow window;
+    kvirl::WidgetSpinView widgets{window.controls()};
+    kvirl::testing::RecordingView view{&widgets};
+    std::optional<kvirl::BoundForm> bound;
+};
+
+// Lowers the limit on open files to the descriptors open now, so that the next one asked for
+// fails with EMFILE; gives the old limit back when it ends.
+class NoFreeDescriptor {
+  public:
+    NoFreeDescriptor() {
+        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) Die("getrlimit");
+        // The lowest free descriptor is the next one the process would get.
+        std::FILE* probe = std::fopen("/dev/null", "r");
+        if (probe == nullptr) Die("fopen");
+        const int lowestFree = fileno(probe);
+        std::fclose(probe);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) Die("setrlimit");
+    }
+    ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
+    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
+
+  private:
+    [[noreturn]] static void Die(const char* call) {
+        std::perror(call);
+        std::exit(3);
+    }
+
+    rlimit saved_{};
+};
+
+// Puts the window together with Timer1's timerfd refused. A window shown and closed first loads
+// what any window needs once (fonts, style), so that Timer1's descriptor is the only one asked
+// for.
+std::unique_ptr<ProbedWindow> MakeWindowWithoutDescriptors(const char* mode) {
+    {
+        ProbedWindow first(mode);
+        first.window.show();
+        QCoreApplication::processEvents();
+    }
+    const NoFreeDescriptor noFreeDescriptor;
+    return std::make_unique<ProbedWindow>(mode);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "close";
 
-    kvirl::FormWindow window;
-    kvirl::WidgetSpinView widgets(window.controls());
-    kvirl::testing::RecordingView view(&widgets);
-    view.failing = mode;
-    kvirl::BoundForm bound(window, view);
+    const auto probed = std::strcmp(mode, "timerfd_create") == 0
+                            ? MakeWindowWithoutDescriptors(mode)
+                            : std::make_unique<ProbedWindow>(mode);
+    kvirl::FormWindow& window = probed->window;
     window.show();
 
     QScrollBar* speed = window.controls().vScroll1;

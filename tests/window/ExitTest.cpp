@@ -43,6 +43,14 @@ TEST_P(FailedOperation, EndsTheProgramWithAMessageNamingIt) {
     EXPECT_EQ(result.errorOutput, "kvirl: fatal error: " + operation + ": refused by the test\n");
 }
 
+// A system call of Timer1 that fails is a failed control operation like the others.
+TEST(ExitTest, ATimerWithoutItsTimerfdEndsTheProgramWithAMessageNamingTheCall) {
+    const ProbeResult result = RunProbe("timerfd_create");
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << "crashed instead of ending cleanly";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errorOutput, "kvirl: fatal error: timerfd_create: Too many open files\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, FailedOperation,
                          ::testing::Values("SetDisplayPicture", "SetPeriodText", "SetTimerPeriod",
                                            "GetSpeedValue"));

@@ -1,0 +1,115 @@
+// The window paints no widget more often than its screen shows pictures, and still shows the
+// latest picture and text; a tick that comes a refresh or more after the last paint is painted
+// at once. Ticks are delivered by the test; the bounds leave room for a slow machine.
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QScreen>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/window/WindowFixture.h"
+
+namespace kvirl::testing {
+namespace {
+
+// Notes when each widget of the window paints, and what the display and the label showed then.
+class PaintLog : public QObject {
+  public:
+    explicit PaintLog(QWidget& window, const Controls& controls) : controls_(controls) {
+        for (QWidget* widget : window.findChildren<QWidget*>()) widget->installEventFilter(this);
+        window.installEventFilter(this);
+        clock_.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            times[watched->objectName().toStdString()].push_back(clock_.nsecsElapsed());
+            if (watched == controls_.image1)
+                paintedPicture = controls_.image1->Picture().cacheKey();
+            if (watched == controls_.label1) paintedText = controls_.label1->text();
+        }
+        return false;
+    }
+
+    int Paints(const std::string& widget) const {
+        const auto found = times.find(widget);
+        return found == times.end() ? 0 : static_cast<int>(found->second.size());
+    }
+
+    std::map<std::string, std::vector<qint64>> times;
+    qint64 paintedPicture = 0;
+    QString paintedText;
+
+  private:
+    const Controls& controls_;
+    QElapsedTimer clock_;
+};
+
+class PacingTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        // The offscreen platform's screen says 60 Hz.
+        ASSERT_EQ(window_.screen()->refreshRate(), 60.0);
+        // Let the first paints of the window pass.
+        QTest::qWait(100);
+    }
+
+    static constexpr qint64 kRefreshNs = 1'000'000'000 / 60;
+};
+
+TEST_F(PacingTest, FastTicksPaintEachWidgetAtMostOncePerRefresh) {
+    controls_.vScroll1->setValue(1);
+    PaintLog log(window_, controls_);
+    QElapsedTimer ticking;
+    ticking.start();
+    int ticks = 0;
+    // Far faster than the screen: a tick, then whatever the event loop has for a moment. Half a
+    // second covers some thirty refreshes and every frame many times, A's shorter one among them.
+    while (ticking.elapsed() < 500) {
+        Tick();
+        ++ticks;
+        QCoreApplication::processEvents();
+        if (ticks % 4 == 0) QTest::qSleep(1);
+    }
+    const qint64 tickingNs = ticking.nsecsElapsed();
+
+    for (const auto& [widget, times] : log.times) {
+        SCOPED_TRACE(widget);
+        qint64 shortestGap = kRefreshNs;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            shortestGap = std::min(shortestGap, times[i] - times[i - 1]);
+        }
+        // A millisecond's grace for the timer that lets a held repaint through.
+        EXPECT_GE(shortestGap, kRefreshNs - 1'000'000);
+        EXPECT_LE(static_cast<qint64>(times.size()), tickingNs / kRefreshNs + 2);
+    }
+    EXPECT_GT(ticks, 4 * log.Paints("Image1")) << "too few ticks to show any pacing";
+    EXPECT_GE(log.Paints("Image1"), 5) << "the display was hardly painted at all";
+    EXPECT_GE(log.Paints("Form1"), 1) << "A's shorter frame never uncovered the window";
+
+    // The last picture and text given are the ones on the screen once the ticks stop.
+    const qint64 lastPicture = controls_.image1->Picture().cacheKey();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.paintedPicture == lastPicture; }, 1'000));
+    EXPECT_EQ(log.paintedText, "1");
+}
+
+TEST_F(PacingTest, AtEightyMillisecondsEveryTickPaintsTheDisplayOnceAndAtOnce) {
+    PaintLog log(window_, controls_);
+    for (int tick = 1; tick <= 8; ++tick) {
+        SCOPED_TRACE(tick);
+        Tick();
+        // No wait beyond the events the tick posted: the last paint is long enough ago.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.Paints("Image1"), tick);
+        EXPECT_EQ(log.paintedPicture, controls_.image1->Picture().cacheKey());
+        QTest::qWait(80);
+        EXPECT_EQ(log.Paints("Image1"), tick);
+    }
+}
+
+}  // namespace
+}  // namespace kvirl::testing

@@ -1,0 +1,155 @@
+// Timer1's tick source, checked by what it leaves in the kernel and takes from it: the schedule
+// of its timerfd and the expirations it reads, not the wall clock.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "window/TickTimer.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/ioctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <linux/timerfd.h>
+
+namespace kvirl::testing {
+namespace {
+
+std::set<int> OpenTimerFds() {
+    std::set<int> fds;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;  // the iterator's own descriptor is closed by the time it is read
+        if (std::filesystem::read_symlink(entry.path(), gone) == "anon_inode:[timerfd]") {
+            fds.insert(std::stoi(entry.path().filename()));
+        }
+    }
+    return fds;
+}
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+std::int64_t Ns(const timespec& time) {
+    return time.tv_sec * 1'000'000'000 + time.tv_nsec;
+}
+
+// A TickTimer and a count of its timeouts; once it has started, the timerfd it made, found among
+// the process's open descriptors.
+class TickTimerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QObject::connect(&timer_, &TickTimer::timeout, [this] { ++ticks_; });
+    }
+
+    void Start(int ms) {
+        const std::set<int> before = OpenTimerFds();
+        timer_.setInterval(ms);
+        timer_.start();
+        for (const int fd : OpenTimerFds()) {
+            if (!before.contains(fd)) fd_ = fd;
+        }
+        ASSERT_GE(fd_, 0) << "the timer made no timerfd";
+    }
+
+    itimerspec Schedule() const {
+        itimerspec schedule{};
+        EXPECT_EQ(timerfd_gettime(fd_, &schedule), 0);
+        return schedule;
+    }
+
+    // Lets the event loop see whatever the descriptor has to say, a few times over.
+    static void LetTheLoopRun() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    // Makes the kernel count `expirations` as if they had passed unread.
+    bool SetPendingExpirations(std::uint64_t expirations) const {
+        return ioctl(fd_, TFD_IOC_SET_TICKS, &expirations) == 0;
+    }
+
+    TickTimer timer_;
+    int fd_ = -1;
+    int ticks_ = 0;
+};
+
+TEST_F(TickTimerTest, StartArmsThePeriodAndStopLetsGoOfTheTimerfd) {
+    const std::set<int> before = OpenTimerFds();
+    timer_.setInterval(80);
+    EXPECT_FALSE(timer_.isActive());
+    EXPECT_EQ(OpenTimerFds(), before) << "a timerfd before the start";
+
+    Start(80);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(timer_.interval(), 80);
+    const itimerspec schedule = Schedule();
+    EXPECT_EQ(Ns(schedule.it_interval), 80 * kNsPerMs);
+    EXPECT_GT(Ns(schedule.it_value), 0);
+    EXPECT_LE(Ns(schedule.it_value), 80 * kNsPerMs);
+
+    timer_.stop();
+    EXPECT_FALSE(timer_.isActive());
+    EXPECT_FALSE(OpenTimerFds().contains(fd_));
+    LetTheLoopRun();
+    EXPECT_EQ(ticks_, 0);
+
+    // A new start makes a new schedule.
+    Start(40);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 40 * kNsPerMs);
+}
+
+TEST_F(TickTimerTest, APeriodChangeReArmsAndDropsWhatWasDue) {
+    Start(80);
+    if (!SetPendingExpirations(3)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+
+    timer_.setInterval(5'000);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(timer_.interval(), 5'000);
+    const itimerspec schedule = Schedule();
+    EXPECT_EQ(Ns(schedule.it_interval), 5'000 * kNsPerMs);
+    // The count starts again from the change: the first tick is a whole new period away.
+    EXPECT_GT(Ns(schedule.it_value), 4'000 * kNsPerMs);
+    LetTheLoopRun();
+    EXPECT_EQ(ticks_, 0) << "a tick of the old period came after the change";
+}
+
+TEST_F(TickTimerTest, SeveralExpirationsAtOneWakeUpGiveOneTick) {
+    Start(5'000);
+    if (!SetPendingExpirations(7)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+
+    LetTheLoopRun();
+    EXPECT_EQ(ticks_, 1);
+    // All seven were taken at that one wake-up, and the schedule goes on.
+    std::uint64_t left = 0;
+    EXPECT_EQ(::read(fd_, &left, sizeof left), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 5'000 * kNsPerMs);
+}
+
+TEST_F(TickTimerTest, StopTakesNoFurtherTicks) {
+    Start(5'000);
+    if (!SetPendingExpirations(2)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+    timer_.stop();
+    LetTheLoopRun();
+    EXPECT_EQ(ticks_, 0);
+}
+
+TEST_F(TickTimerTest, TicksComeFromTheClock) {
+    Start(1);
+    // Only that they come; how faithfully is measured in the benchmarks.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ticks_ >= 20; }, 10'000));
+}
+
+}  // namespace
+}  // namespace kvirl::testing
+
+#endif
