@@ -15,6 +15,7 @@ class NoOpView : public kvirl::SpinView {
 };
 
 void BM_CoreTick(benchmark::State& state) {
+    state.counters["direction"] = static_cast<double>(state.range(0));
     NoOpView view;
     kvirl::Form1 form(view);
     form.HandleFormLoad();

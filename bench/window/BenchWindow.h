@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bench/floor/FloorWindow.h"
 #include "tests/support/HeldTicks.h"
@@ -16,18 +19,30 @@
 
 namespace kvirl::bench {
 
-// Counts the paint events a window and its controls receive, and the pixels they cover.
+// Counts the paint events a window and its controls receive, and the pixels they cover; also
+// per widget, for the busiest one. Counting allocates nothing.
 class PaintCounter : public QObject {
   public:
     explicit PaintCounter(QWidget& window) : window_(window) {
-        window.installEventFilter(this);
-        for (QWidget* child : window.findChildren<QWidget*>()) child->installEventFilter(this);
+        Watch(window);
+        for (QWidget* child : window.findChildren<QWidget*>()) Watch(*child);
     }
 
     long paints = 0;
     long pixels = 0;
     // Paints of the window itself, beneath its controls.
     long windowPaints = 0;
+
+    long BusiestWidgetPaints() const {
+        long most = 0;
+        for (const auto& [widget, count] : perWidget_) most = std::max(most, count);
+        return most;
+    }
+
+    void Reset() {
+        paints = pixels = windowPaints = 0;
+        for (auto& [widget, count] : perWidget_) count = 0;
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -37,12 +52,21 @@ class PaintCounter : public QObject {
                 pixels += static_cast<long>(rect.width()) * rect.height();
             }
             if (watched == &window_) ++windowPaints;
+            for (auto& [widget, count] : perWidget_) {
+                if (widget == watched) ++count;
+            }
         }
         return false;
     }
 
   private:
+    void Watch(QWidget& widget) {
+        widget.installEventFilter(this);
+        perWidget_.emplace_back(&widget, 0);
+    }
+
     QWidget& window_;
+    std::vector<std::pair<const QObject*, long>> perWidget_;
 };
 
 // The program's window.

@@ -1,16 +1,20 @@
 // Ticks a window receives per second from its own running timer, as a share of the ideal, with
 // the event loop running and painting as in the program: Kvirl's window at the period set
-// through its speed bar, and the floor window at the same period beside it.
+// through its speed bar, and the floor window at the same period beside it. Kvirl's repaints
+// are paced to the screen, so at the fast end its ticks can only be counted here, in the
+// process. scripts/bench runs it under Xvfb, where the program's other figures are taken too.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <chrono>
 
 #include "bench/floor/FloorWindow.h"
+#include "bench/window/BenchWindow.h"
 #include "window/MainWindow.h"
 #include "window/TickTimer.h"
 
@@ -25,10 +29,12 @@ void RunEventLoopFor(std::chrono::milliseconds time) {
 
 // Runs the event loop for the benchmark's seconds and reports the rate of the timer's ticks
 // between the first and the last of them, so that a fraction of a period at either end does not
-// count.
+// count; and how often the window's busiest widget painted, per second and per tick.
 template <typename Timer>
 void MeasureTicks(benchmark::State& state, QWidget& window, Timer& timer, int period) {
     const auto seconds = std::chrono::seconds(state.range(1));
+    state.counters["period_ms"] = period;
+    state.counters["seconds"] = static_cast<double>(seconds.count());
     window.show();
     QElapsedTimer clock;
     long ticks = 0;
@@ -38,19 +44,25 @@ void MeasureTicks(benchmark::State& state, QWidget& window, Timer& timer, int pe
         lastNs = clock.nsecsElapsed();
         if (ticks++ == 0) firstNs = lastNs;
     });
+    PaintCounter paints(window);
     for (auto _ : state) {
         // Lets the window settle at the new period before the count starts.
         RunEventLoopFor(std::chrono::milliseconds(300));
         ticks = 0;
+        paints.Reset();
         clock.start();
         RunEventLoopFor(seconds);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
     const double spanMs = static_cast<double>(lastNs - firstNs) / 1e6;
     const double ticksPerSecond = ticks > 1 ? static_cast<double>(ticks - 1) * 1000.0 / spanMs : 0;
+    const double busiest = static_cast<double>(paints.BusiestWidgetPaints());
     state.counters["ticks/s"] = ticksPerSecond;
     state.counters["ideal/s"] = 1000.0 / period;
     state.counters["ratio"] = ticksPerSecond * period / 1000.0;
+    state.counters["paints/s"] = busiest * 1000.0 / static_cast<double>(clock.elapsed());
+    state.counters["paints/tick"] = ticks > 0 ? busiest / static_cast<double>(ticks) : 0;
+    state.counters["refresh_hz"] = window.screen()->refreshRate();
 }
 
 void BM_KvirlTimerFidelity(benchmark::State& state) {
@@ -68,13 +80,13 @@ void BM_FloorTimerFidelity(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KvirlTimerFidelity)
-    ->ArgsProduct({{1, 10, 80, 120}, {3}})
+    ->ArgsProduct({{1, 10, 80, 120}, {10}})
     ->ArgNames({"period_ms", "seconds"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_FloorTimerFidelity)
-    ->ArgsProduct({{1, 10, 80, 120}, {3}})
+    ->ArgsProduct({{1, 10, 80, 120}, {10}})
     ->ArgNames({"period_ms", "seconds"})
     ->Iterations(1)
     ->UseManualTime()

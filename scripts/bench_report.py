@@ -1,0 +1,122 @@
+"""The report of scripts/bench: reads the results it left in a directory and prints one table,
+Kvirl beside the floor program.
+
+    bench_report.py RESULTS_DIR
+
+A benchmark is found by its family name (BM_KvirlTick) and the parameters it reports as
+counters (repaint=1), never by the name Google Benchmark makes of its arguments."""
+
+import json
+import os
+import sys
+
+
+# The counters in which the benchmarks report their parameters.
+PARAMETERS = ("repaint", "rightward", "direction", "period_ms", "seconds")
+
+
+class Missing(Exception):
+    """A run the table needs is not among the results."""
+
+
+class Results:
+    """The runs of one Google Benchmark program, from its JSON output."""
+
+    def __init__(self, path):
+        self.path = path
+        with open(path) as source:
+            self.runs = [run for run in json.load(source)["benchmarks"]
+                         if run.get("run_type", "iteration") == "iteration"]
+
+    @staticmethod
+    def family(run):
+        return run.get("run_name", run["name"]).split("/")[0]
+
+    def pick(self, family, **parameters):
+        """The one run of `family` whose counters hold these parameters."""
+        found = [run for run in self.runs if self.family(run) == family
+                 and all(run.get(key) == value for key, value in parameters.items())]
+        if len(found) == 1:
+            return found[0]
+        wanted = " ".join([family] + [f"{key}={value:g}" for key, value in parameters.items()])
+        there = "\n  ".join(self.describe(run) for run in self.runs)
+        problem = "no run" if not found else f"{len(found)} runs"
+        raise Missing(f"{os.path.basename(self.path)}: {problem} of {wanted}; it has:\n  {there}")
+
+    def describe(self, run):
+        names = [key for key in PARAMETERS if key in run]
+        return " ".join([self.family(run)] + [f"{key}={run[key]:g}" for key in names])
+
+
+def table(out_dir):
+    def load(name):
+        return Results(os.path.join(out_dir, name + ".json"))
+
+    core, tick, alloc = load("core"), load("window_tick"), load("window_alloc")
+    fidelity = load("timer_fidelity")
+    with open(os.path.join(out_dir, "x11.json")) as source:
+        x = json.load(source)
+
+    def row(what, kvirl, floor=None, digits=1):
+        def shown(value):
+            return "-" if value is None else f"{value:.{digits}f}"
+
+        ratio = "-" if floor in (None, 0) or kvirl is None else f"{kvirl / floor:.2f}"
+        print(f"{what:<52} {shown(kvirl):>10} {shown(floor):>10} {ratio:>7}")
+
+    print(f"{'':<52} {'kvirl':>10} {'floor':>10} {'ratio':>7}")
+    row("core tick, no-op view (ns)", core.pick("BM_CoreTick", direction=1)["cpu_time"])
+
+    k, f = tick.pick("BM_KvirlTick", repaint=0), tick.pick("BM_FloorTick", repaint=0)
+    row("window tick alone (ns)", k["cpu_time"], f["cpu_time"])
+    k, f = tick.pick("BM_KvirlTick", repaint=1), tick.pick("BM_FloorTick", repaint=1)
+    row("window tick + event loop, back to back (ns)", k["cpu_time"], f["cpu_time"])
+    row("  paints per tick, back to back", k["paints/tick"], f["paints/tick"], digits=3)
+    k, f = tick.pick("BM_KvirlPaintedTick"), tick.pick("BM_FloorPaintedTick")
+    row("window tick with its paint, a refresh apart (ns)", k["real_time"], f["real_time"])
+    row("  pixels painted per painted tick", k["px/tick"], f["px/tick"], digits=0)
+
+    for repaint, what in ((0, "alone"), (1, "+ event loop, back to back")):
+        k = alloc.pick("BM_KvirlTickAllocations", repaint=repaint, rightward=0)
+        f = alloc.pick("BM_FloorTickAllocations", repaint=repaint)
+        row(f"allocations per tick {what}", k["allocs/tick"], f["allocs/tick"], digits=2)
+        row(f"bytes allocated per tick {what}", k["bytes/tick"], f["bytes/tick"], digits=0)
+    k = alloc.pick("BM_KvirlTickAllocations", repaint=1, rightward=0)
+    row("allocations per tick that painted nothing", k["allocs/unpainted_tick"], digits=2)
+
+    for period in (1, 10, 80, 120):
+        k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=period)
+        f = fidelity.pick("BM_FloorTimerFidelity", period_ms=period)
+        row(f"Xvfb {period} ms: ticks / ideal, in the process", k["ratio"], f["ratio"], digits=3)
+    k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=1)
+    f = fidelity.pick("BM_FloorTimerFidelity", period_ms=1)
+    row("Xvfb 1 ms: ticks per s", k["ticks/s"], f["ticks/s"])
+    row("Xvfb 1 ms: paints per s, busiest widget, in the process", k["paints/s"], f["paints/s"])
+    k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=80)
+    f = fidelity.pick("BM_FloorTimerFidelity", period_ms=80)
+    row("Xvfb 80 ms: paints per tick, busiest widget", k["paints/tick"], f["paints/tick"], digits=3)
+    row("Xvfb screen refresh rate (Hz)", k["refresh_hz"], f["refresh_hz"])
+
+    for period in (80, 1):
+        k, f = x[f"kvirl-{period}"], x[f"floor-{period}"]
+        row(f"Xvfb {period} ms: program CPU s per wall s", k["cpu"], f["cpu"], digits=4)
+        row(f"Xvfb {period} ms: X server CPU s per wall s", k["x_cpu"], f["x_cpu"], digits=4)
+        row(f"Xvfb {period} ms: paints per s (DAMAGE)", k["paints"], f["paints"])
+        if period == 80:
+            row("Xvfb 80 ms: paints per tick (DAMAGE)", k["paints"] * period / 1000,
+                f["paints"] * period / 1000, digits=3)
+        row(f"Xvfb {period} ms: frames drawn per s (DAMAGE)", k["frames"], f["frames"])
+        row(f"Xvfb {period} ms: peak resident memory (MiB)", k["hwm_kib"] / 1024,
+            f["hwm_kib"] / 1024)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    try:
+        table(sys.argv[1])
+    except Missing as missing:
+        sys.exit(f"bench: {missing}")
+
+
+main()
