@@ -68,21 +68,26 @@ def table(out_dir):
     row("core tick, no-op view (ns)", core.pick("BM_CoreTick", direction=1)["cpu_time"])
 
     k, f = tick.pick("BM_KvirlTick", repaint=0), tick.pick("BM_FloorTick", repaint=0)
-    row("window tick alone (ns)", k["cpu_time"], f["cpu_time"])
+    row("window tick alone (ns)", k["real_time"], f["real_time"])
     k, f = tick.pick("BM_KvirlTick", repaint=1), tick.pick("BM_FloorTick", repaint=1)
-    row("window tick + event loop, back to back (ns)", k["cpu_time"], f["cpu_time"])
-    row("  paints per tick, back to back", k["paints/tick"], f["paints/tick"], digits=3)
+    row("window tick + event loop, 1 ms apart (ns)", k["real_time"], f["real_time"])
+    row("  repaints per tick, 1 ms apart", k["paints/tick"], f["paints/tick"], digits=3)
     k, f = tick.pick("BM_KvirlPaintedTick"), tick.pick("BM_FloorPaintedTick")
-    row("window tick with its paint, a refresh apart (ns)", k["real_time"], f["real_time"])
-    row("  pixels painted per painted tick", k["px/tick"], f["px/tick"], digits=0)
+    row("window tick with its repaint, a refresh apart (ns)", k["real_time"], f["real_time"])
+    row("  pixels painted per repaint", k["px/tick"], f["px/tick"], digits=0)
 
-    for repaint, what in ((0, "alone"), (1, "+ event loop, back to back")):
-        k = alloc.pick("BM_KvirlTickAllocations", repaint=repaint, rightward=0)
-        f = alloc.pick("BM_FloorTickAllocations", repaint=repaint)
-        row(f"allocations per tick {what}", k["allocs/tick"], f["allocs/tick"], digits=2)
-        row(f"bytes allocated per tick {what}", k["bytes/tick"], f["bytes/tick"], digits=0)
+    k = alloc.pick("BM_KvirlTickAllocations", repaint=0, rightward=0)
+    f = alloc.pick("BM_FloorTickAllocations", repaint=0)
+    row("allocations per tick alone", k["allocs/tick"], f["allocs/tick"], digits=3)
+    row("bytes allocated per tick alone", k["bytes/tick"], f["bytes/tick"], digits=1)
     k = alloc.pick("BM_KvirlTickAllocations", repaint=1, rightward=0)
-    row("allocations per tick that painted nothing", k["allocs/unpainted_tick"], digits=2)
+    f = alloc.pick("BM_FloorTickAllocations", repaint=1)
+    row("allocations per tick, 1 ms apart", k["allocs/tick"], f["allocs/tick"], digits=2)
+    row("bytes allocated per tick, 1 ms apart", k["bytes/tick"], f["bytes/tick"], digits=0)
+    row("allocations per repaint, 1 ms apart", k["allocs/repaint"], f["allocs/repaint"],
+        digits=1)
+    row("allocations per tick, 4 or more ticks after a paint", k["allocs/steady_tick"],
+        digits=4)
 
     for period in (1, 10, 80, 120):
         k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=period)

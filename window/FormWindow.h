@@ -20,6 +20,7 @@ class FormWindow : public QWidget {
     const Controls& controls() const { return controls_; }
 
   private:
+    // Paints the window and its controls at most once per refresh of the screen.
     RepaintPacer pacer_{*this};
     Controls controls_;
 };

@@ -81,7 +81,7 @@ void TickTimer::TakeExpirations() {
     if (::read(fd_, &expirations, sizeof expirations) < 0) {
         // Armed anew since the wake-up was seen: nothing is due yet.
         if (errno == EAGAIN || errno == EINTR) return;
-        const std::string failure = Failure("read of Timer1's timerfd");
+        const std::string failure = Failure("read of the timerfd");
         stop();
         emit failed(QString::fromStdString(failure));
         return;

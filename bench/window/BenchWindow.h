@@ -106,8 +106,16 @@ class BenchWindow : public Window {
 
     void Tick() { testing::DeliverTick(this->Timer()); }
 
-    // Lets the pending repaint happen, as the event loop would between two ticks.
+    // Lets the pending repaint happen, as the event loop would between two ticks; a repaint held
+    // back to the screen's pace waits.
     static void Flush() { QCoreApplication::processEvents(); }
+
+    // Lets every repaint happen, the held ones too, so that nothing of the window is left dirty.
+    static void Settle() { QTest::qWait(50); }
+
+    // Sleeps for the fastest period, outside the event loop, as the program does between two
+    // ticks at 1 ms.
+    static void WaitForNextTick() { QTest::qSleep(1); }
 };
 
 }  // namespace kvirl::bench

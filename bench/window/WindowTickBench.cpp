@@ -1,13 +1,12 @@
 // The window's share of one timer tick: the form object through the real view onto the real
 // controls, on the offscreen platform. The floor window, which only swaps four pictures in a
-// label, is measured the same way beside it.
+// label, is measured the same way beside it. Only the tick and the events after it are timed.
 //
-//   BM_*Tick, repaint 0       the tick alone;
-//   BM_*Tick, repaint 1       the tick, then the event loop, ticks back to back as at the
+//   BM_*Tick, repaint 0       the tick alone, from a window with nothing left to repaint;
+//   BM_*Tick, repaint 1       the ticks 1 ms apart with the event loop after each, as at the
 //                             fastest period: Kvirl's repaints are paced to the screen, so most
-//                             of its ticks paint nothing; the floor's paint every time;
-//   BM_*PaintedTick           the tick and its paint, the ticks a refresh interval apart so that
-//                             every one of them is painted; the pause is not timed.
+//                             of its ticks paint nothing, while the floor's paint every time;
+//   BM_*PaintedTick           the ticks a refresh interval apart, so that every one is painted.
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +20,29 @@ namespace {
 
 constexpr int kWarmUpTicks = 64;
 
+// Times what `step` does.
+template <typename Step>
+void Timed(benchmark::State& state, Step&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 template <typename Window>
 void WarmUp(BenchWindow<Window>& bench) {
     for (int i = 0; i < kWarmUpTicks; ++i) {
         bench.Tick();
         bench.Flush();
     }
+    bench.Settle();
 }
 
 void ReportPaints(benchmark::State& state, const PaintCounter& paints) {
     const auto ticks = static_cast<double>(state.iterations());
-    state.counters["paints/tick"] = static_cast<double>(paints.paints) / ticks;
+    state.counters["paints/tick"] = static_cast<double>(paints.BusiestWidgetPaints()) / ticks;
     state.counters["px/tick"] = static_cast<double>(paints.pixels) / ticks;
     state.counters["window_paints/tick"] = static_cast<double>(paints.windowPaints) / ticks;
-    state.SetItemsProcessed(state.iterations());
 }
 
 template <typename Window>
@@ -45,8 +53,15 @@ void Ticks(benchmark::State& state) {
     WarmUp(bench);
     PaintCounter paints(bench.Widget());
     for (auto _ : state) {
-        bench.Tick();
-        if (repaint) bench.Flush();
+        if (!repaint) {
+            Timed(state, [&] { bench.Tick(); });
+            continue;
+        }
+        bench.WaitForNextTick();
+        Timed(state, [&] {
+            bench.Tick();
+            bench.Flush();
+        });
     }
     bench.Flush();
     ReportPaints(state, paints);
@@ -56,17 +71,14 @@ template <typename Window>
 void PaintedTicks(benchmark::State& state) {
     BenchWindow<Window> bench;
     WarmUp(bench);
-    const auto refresh = std::chrono::nanoseconds(
-        static_cast<long>(1e9 / bench.Widget().screen()->refreshRate()) + 1'000'000);
+    const auto refreshMs = static_cast<int>(1000 / bench.Widget().screen()->refreshRate()) + 1;
     PaintCounter paints(bench.Widget());
     for (auto _ : state) {
-        QTest::qSleep(static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(refresh).count()));
-        const auto start = std::chrono::steady_clock::now();
-        bench.Tick();
-        bench.Flush();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        QTest::qSleep(refreshMs);
+        Timed(state, [&] {
+            bench.Tick();
+            bench.Flush();
+        });
     }
     ReportPaints(state, paints);
 }
@@ -74,12 +86,12 @@ void PaintedTicks(benchmark::State& state) {
 void BM_KvirlTick(benchmark::State& state) {
     Ticks<KvirlWindow>(state);
 }
-BENCHMARK(BM_KvirlTick)->Arg(0)->Arg(1)->ArgName("repaint");
+BENCHMARK(BM_KvirlTick)->Arg(0)->Arg(1)->ArgName("repaint")->Iterations(3'000)->UseManualTime();
 
 void BM_FloorTick(benchmark::State& state) {
     Ticks<FloorWindow>(state);
 }
-BENCHMARK(BM_FloorTick)->Arg(0)->Arg(1)->ArgName("repaint");
+BENCHMARK(BM_FloorTick)->Arg(0)->Arg(1)->ArgName("repaint")->Iterations(3'000)->UseManualTime();
 
 void BM_KvirlPaintedTick(benchmark::State& state) {
     PaintedTicks<KvirlWindow>(state);
