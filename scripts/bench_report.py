@@ -62,9 +62,9 @@ def table(out_dir):
             return "-" if value is None else f"{value:.{digits}f}"
 
         ratio = "-" if floor in (None, 0) or kvirl is None else f"{kvirl / floor:.2f}"
-        print(f"{what:<52} {shown(kvirl):>10} {shown(floor):>10} {ratio:>7}")
+        print(f"{what:<54} {shown(kvirl):>10} {shown(floor):>10} {ratio:>7}")
 
-    print(f"{'':<52} {'kvirl':>10} {'floor':>10} {'ratio':>7}")
+    print(f"{'':<54} {'kvirl':>10} {'floor':>10} {'ratio':>7}")
     row("core tick, no-op view (ns)", core.pick("BM_CoreTick", direction=1)["cpu_time"])
 
     k, f = tick.pick("BM_KvirlTick", repaint=0), tick.pick("BM_FloorTick", repaint=0)
@@ -92,23 +92,24 @@ def table(out_dir):
     for period in (1, 10, 80, 120):
         k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=period)
         f = fidelity.pick("BM_FloorTimerFidelity", period_ms=period)
-        row(f"Xvfb {period} ms: ticks / ideal, in the process", k["ratio"], f["ratio"], digits=3)
+        row(f"Xvfb {period} ms: ticks / ideal", k["ratio"], f["ratio"], digits=3)
     k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=1)
     f = fidelity.pick("BM_FloorTimerFidelity", period_ms=1)
     row("Xvfb 1 ms: ticks per s", k["ticks/s"], f["ticks/s"])
-    row("Xvfb 1 ms: paints per s, busiest widget, in the process", k["paints/s"], f["paints/s"])
+    row("Xvfb 1 ms: repaints per s, busiest widget", k["paints/s"], f["paints/s"])
     k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=80)
     f = fidelity.pick("BM_FloorTimerFidelity", period_ms=80)
-    row("Xvfb 80 ms: paints per tick, busiest widget", k["paints/tick"], f["paints/tick"], digits=3)
+    row("Xvfb 80 ms: repaints per tick, busiest widget", k["paints/tick"], f["paints/tick"],
+        digits=3)
     row("Xvfb screen refresh rate (Hz)", k["refresh_hz"], f["refresh_hz"])
 
     for period in (80, 1):
         k, f = x[f"kvirl-{period}"], x[f"floor-{period}"]
         row(f"Xvfb {period} ms: program CPU s per wall s", k["cpu"], f["cpu"], digits=4)
         row(f"Xvfb {period} ms: X server CPU s per wall s", k["x_cpu"], f["x_cpu"], digits=4)
-        row(f"Xvfb {period} ms: paints per s (DAMAGE)", k["paints"], f["paints"])
+        row(f"Xvfb {period} ms: drawings per s, all widgets (DAMAGE)", k["paints"], f["paints"])
         if period == 80:
-            row("Xvfb 80 ms: paints per tick (DAMAGE)", k["paints"] * period / 1000,
+            row("Xvfb 80 ms: drawings per tick (DAMAGE)", k["paints"] * period / 1000,
                 f["paints"] * period / 1000, digits=3)
         row(f"Xvfb {period} ms: frames drawn per s (DAMAGE)", k["frames"], f["frames"])
         row(f"Xvfb {period} ms: peak resident memory (MiB)", k["hwm_kib"] / 1024,

@@ -20,16 +20,16 @@ struct ExpectedControl {
 
 // clang-format off
 const ExpectedControl kExpectedControls[] = {
-    {"Command2", "QPushButton", {112, 184,  73,  25}, true,  "Вправо"},
-    {"Command1", "QPushButton", { 16, 184,  73,  25}, true,  "Влево"},
-    {"VScroll1", "QScrollBar",  {200,  24,  17, 185}, true,  ""},
-    {"Timer1",   "kvirl::TickTimer", {},              false, ""},
-    {"Label1",   "QLabel",      {192,   0,  41,  17}, true,  ""},
-    {"Image5",   "kvirl::ImageBox",    {224, 264, 182, 163}, false, ""},
-    {"Image4",   "kvirl::ImageBox",    { 24, 272, 182, 163}, false, ""},
-    {"Image3",   "kvirl::ImageBox",    {424,  56, 182, 163}, false, ""},
-    {"Image2",   "kvirl::ImageBox",    {424, 248, 182, 162}, false, ""},
-    {"Image1",   "kvirl::ImageBox",    {  8,   8, 177, 169}, true,  ""},
+    {"Command2", "QPushButton",      {112, 184,  73,  25},  true,  "Вправо"},
+    {"Command1", "QPushButton",      { 16, 184,  73,  25},  true,  "Влево"},
+    {"VScroll1", "QScrollBar",       {200,  24,  17, 185},  true,  ""},
+    {"Timer1",   "kvirl::TickTimer", {},                    false, ""},
+    {"Label1",   "QLabel",           {192,   0,  41,  17},  true,  ""},
+    {"Image5",   "kvirl::ImageBox",  {224, 264, 182, 163},  false, ""},
+    {"Image4",   "kvirl::ImageBox",  { 24, 272, 182, 163},  false, ""},
+    {"Image3",   "kvirl::ImageBox",  {424,  56, 182, 163},  false, ""},
+    {"Image2",   "kvirl::ImageBox",  {424, 248, 182, 162},  false, ""},
+    {"Image1",   "kvirl::ImageBox",  {  8,   8, 177, 169},  true,  ""},
 };
 // clang-format on
 
