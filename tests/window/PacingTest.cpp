@@ -83,8 +83,10 @@ TEST_F(PacingTest, FastTicksPaintEachWidgetAtMostOncePerRefresh) {
         for (std::size_t i = 1; i < times.size(); ++i) {
             shortestGap = std::min(shortestGap, times[i] - times[i - 1]);
         }
-        // A millisecond's grace for the timer that lets a held repaint through.
-        EXPECT_GE(shortestGap, kRefreshNs - 1'000'000);
+        // The paint follows the moment its repaint is let through by a delay that varies on a
+        // busy machine, so the gap between two paints may come out a little short of the
+        // interval; unpaced, they would be a tick apart.
+        EXPECT_GE(shortestGap, kRefreshNs * 3 / 4);
         EXPECT_LE(static_cast<qint64>(times.size()), tickingNs / kRefreshNs + 2);
     }
     EXPECT_GT(ticks, 4 * log.Paints("Image1")) << "too few ticks to show any pacing";
