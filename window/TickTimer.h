@@ -20,7 +20,7 @@ namespace kvirl {
 //
 // On Linux it is a timerfd on the monotonic clock, whose interval the kernel keeps; a QTimer
 // waits in whole milliseconds rounded up and re-arms from "now" once it is late, so at 1 ms its
-// lateness adds up and it loses about one tick in fourteen. Elsewhere it is a precise QTimer.
+// lateness adds up and it loses 7 to 9 % of its ticks. Elsewhere it is a precise QTimer.
 //
 // A failed system call is a fatal error naming the call: thrown by the operation that made it,
 // or, for the reading of the ticks between two events, given by the signal failed().
