@@ -45,6 +45,11 @@ TEST_P(FailedOperation, EndsTheProgramWithAMessageNamingIt) {
 
 // A system call of Timer1 that fails is a failed control operation like the others.
 TEST(ExitTest, ATimerWithoutItsTimerfdEndsTheProgramWithAMessageNamingTheCall) {
+#if defined(__SANITIZE_ADDRESS__)
+    // UndefinedBehaviorSanitizer opens a pipe to check an object's type, and the probe leaves
+    // no descriptor for it: its report would take the place of the program's.
+    GTEST_SKIP() << "the sanitizers need the file descriptors this test leaves none of";
+#endif
     const ProbeResult result = RunProbe("timerfd_create");
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << "crashed instead of ending cleanly";
     EXPECT_EQ(result.exitCode, 1);
