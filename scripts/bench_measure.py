@@ -177,7 +177,7 @@ def soak(kvirl, out_dir, seconds):
     interval = max(1.0, min(60.0, seconds / 12))
     start = previous = running.sample()
     print(f"kvirl at 1 ms under Xvfb for {seconds:g} s, a sample every {interval:g} s")
-    print(f"{'time s':>8} {'paints/s':>9} {'frames/s':>9} {'CPU s/s':>8} {'X CPU s/s':>10} "
+    print(f"{'time s':>8} {'drawings/s':>11} {'frames/s':>9} {'CPU s/s':>8} {'X CPU s/s':>10} "
           f"{'RSS KiB':>8} {'peak KiB':>9}")
     rows = []
     while previous["time"] - start["time"] < seconds - 1e-3:
@@ -188,12 +188,12 @@ def soak(kvirl, out_dir, seconds):
         rows.append({"time": now["time"] - start["time"], **rate,
                      "rss_kib": memory["VmRSS"], "hwm_kib": memory["VmHWM"]})
         row = rows[-1]
-        print(f"{row['time']:8.0f} {row['paints']:9.1f} {row['frames']:9.1f} {row['cpu']:8.3f} "
+        print(f"{row['time']:8.0f} {row['paints']:11.1f} {row['frames']:9.1f} {row['cpu']:8.3f} "
               f"{row['x_cpu']:10.3f} {row['rss_kib']:8d} {row['hwm_kib']:9d}", flush=True)
         previous = now
     whole = rates(start, previous)
     running.stop()
-    print(f"whole run: {whole['paints']:.1f} paints/s, {whole['frames']:.1f} frames/s, "
+    print(f"whole run: {whole['paints']:.1f} drawings/s, {whole['frames']:.1f} frames/s, "
           f"{whole['cpu']:.3f} CPU s/s, X server {whole['x_cpu']:.3f} CPU s/s; resident memory "
           f"{rows[0]['rss_kib']} KiB at the first sample, {rows[-1]['rss_kib']} KiB at the last, "
           f"from {min(r['rss_kib'] for r in rows)} to {max(r['rss_kib'] for r in rows)} KiB")
