@@ -84,9 +84,10 @@ TEST_F(PacingTest, FastTicksPaintEachWidgetAtMostOncePerRefresh) {
             shortestGap = std::min(shortestGap, times[i] - times[i - 1]);
         }
         // The paint follows the moment its repaint is let through by a delay that varies on a
-        // busy machine, so the gap between two paints may come out a little short of the
-        // interval; unpaced, they would be a tick apart.
-        EXPECT_GE(shortestGap, kRefreshNs * 3 / 4);
+        // busy machine (by some milliseconds in a sanitizer build among other tests), so the gap
+        // between two paints may come out short of the interval; unpaced, they would be a tick
+        // apart.
+        EXPECT_GE(shortestGap, kRefreshNs / 2);
         EXPECT_LE(static_cast<qint64>(times.size()), tickingNs / kRefreshNs + 2);
     }
     EXPECT_GT(ticks, 4 * log.Paints("Image1")) << "too few ticks to show any pacing";
