@@ -19,10 +19,12 @@ import time
 
 # The shared modules are imported from the source tree, which gets no bytecode cache.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "e2e"))
+top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(top, "tests", "e2e"))
+sys.path.insert(0, os.path.join(top, "scripts"))
 
 from atspi_session import AccessibilitySession, Listener, find_application  # noqa: E402
+from bench_measure import cpu_seconds as process_cpu_seconds  # noqa: E402
 
 ROUNDS = 2  # each setting is run this often, the two alternating, against drift of the machine
 SETTLE_S = 2
@@ -30,20 +32,15 @@ WINDOW_TITLE = "Квирл"
 
 
 def cpu_seconds(pids):
-    """Time on a CPU of all the threads of `pids`, to the nanosecond."""
-    total = 0
+    """Time on a CPU of all the threads of `pids`, to the nanosecond; a process that has ended
+    counts for nothing."""
+    total = 0.0
     for pid in pids:
         try:
-            tasks = os.listdir(f"/proc/{pid}/task")
+            total += process_cpu_seconds(pid)
         except FileNotFoundError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                    total += int(schedstat.read().split()[0])
-            except FileNotFoundError:  # a thread that has just ended
-                pass
-    return total / 1e9
+            pass
+    return total
 
 
 def group_members(group):

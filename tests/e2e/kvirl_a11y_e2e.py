@@ -16,7 +16,6 @@ label's change is announced once. Exits 0 when every check holds; otherwise prin
 wrong and exits 1.
 """
 
-import importlib.util
 import os
 import shutil
 import sys
@@ -259,6 +258,11 @@ def run_scenario(program, work_dir):
         server.stop()
 
 
+def pyatspi_installed():
+    """Whether the bindings are there, looked for without importing them."""
+    return any(os.path.isdir(os.path.join(folder, "pyatspi")) for folder in sys.path)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
@@ -267,7 +271,7 @@ def main():
         if shutil.which(tool) is None:
             sys.exit(f"{TEST_NAME}: {tool} is missing (scripts/install-deps installs it)")
     # Imported only once the buses are up: it looks for them when it is first imported.
-    if importlib.util.find_spec("pyatspi") is None:
+    if not pyatspi_installed():
         sys.exit(f"{TEST_NAME}: python3-pyatspi is missing (scripts/install-deps installs it)")
     work_dir = tempfile.mkdtemp(prefix="kvirl-a11y-e2e-")
     try:
