@@ -3,7 +3,7 @@
 # its manual page, the desktop entry, the icon theme's PNGs at their sizes and the AppStream metainfo, and that
 # desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
-#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix, or - if the build has none> <png size>...
+#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix> <png size>...
 set -euo pipefail
 build=$1 app_id=$2 bin_dir=$3
 shift 3
@@ -36,13 +36,9 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 
 exec_name=$(entry Exec)
 exec_name=${exec_name%% *}
-if [[ $bin_dir != - ]]; then
-    [[ -x $prefix/usr/$bin_dir/$exec_name ]] ||
-        fail "Exec=$exec_name is not an installed executable in $bin_dir"
-    [[ -f $share/man/man6/$exec_name.6 ]] || fail "no manual page $exec_name(6)"
-else
-    echo "note: the build defines no executable target yet; not checking $exec_name"
-fi
+[[ -x $prefix/usr/$bin_dir/$exec_name ]] ||
+    fail "Exec=$exec_name is not an installed executable in $bin_dir"
+[[ -f $share/man/man6/$exec_name.6 ]] || fail "no manual page $exec_name(6)"
 
 # Each theme PNG must be where the desktop entry's Icon name leads and as large as its folder
 # says; the width and height are the big-endian words at bytes 16 and 20 of a PNG.
