@@ -16,10 +16,6 @@ namespace kvirl {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The window, as a frame rather than Qt's nameless client area. Its children are the controls
 // it shows: the hidden holders only keep the pictures, and a reader walking the tree should not
 // meet them.
@@ -65,15 +61,15 @@ QAccessibleInterface* AccessibleInterfaceFor(const QString& /*className*/, QObje
     // The display is told from the holders, image boxes too, by its name, which it is given
     // where it is made, before anything can ask for its interface.
     auto* box = qobject_cast<ImageBox*>(object);
-    if (box != nullptr && box->objectName() == FromUtf8(kStoredLayout.image1.name)) {
+    if (box != nullptr && box->objectName() == QString::fromUtf8(kStoredLayout.image1.name)) {
         return new AccessibleDisplay(box);
     }
     return nullptr;
 }
 
 void Describe(QWidget& widget, const AccessibleText& text) {
-    if (!text.name.empty()) widget.setAccessibleName(FromUtf8(text.name));
-    widget.setAccessibleDescription(FromUtf8(text.description));
+    if (!text.name.empty()) widget.setAccessibleName(QString::fromUtf8(text.name));
+    widget.setAccessibleDescription(QString::fromUtf8(text.description));
 }
 
 }  // namespace

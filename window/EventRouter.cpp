@@ -47,7 +47,7 @@ void EventRouter::Fail(const std::exception& error) {
     std::fflush(stderr);
     if (!IsHeadless()) {
         QMessageBox::critical(
-            &window_, QStringLiteral("Квирл"),
+            &window_, window_.windowTitle(),
             QStringLiteral("Неустранимая ошибка: %1").arg(QString::fromUtf8(error.what())));
     }
     // Queued, so that it also ends a loop that has not started yet.

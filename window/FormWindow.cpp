@@ -14,19 +14,15 @@ namespace kvirl {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Names the control and puts it at its stored place.
 void Place(QWidget* control, const StoredControl& stored) {
-    control->setObjectName(FromUtf8(stored.name));
+    control->setObjectName(QString::fromUtf8(stored.name));
     control->setGeometry(PixelsFromTwips(stored.left), PixelsFromTwips(stored.top),
                          PixelsFromTwips(stored.width), PixelsFromTwips(stored.height));
 }
 
 CommandButton* MakeButton(const StoredControl& stored, QWidget* window) {
-    auto* button = new CommandButton(FromUtf8(stored.caption), window);
+    auto* button = new CommandButton(QString::fromUtf8(stored.caption), window);
     Place(button, stored);
     return button;
 }
@@ -47,7 +43,7 @@ QScrollBar* MakeSpeedBar(const StoredControl& stored, QWidget* window) {
 
 TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
     auto* timer = new TickTimer(window);
-    timer->setObjectName(FromUtf8(stored.name));
+    timer->setObjectName(QString::fromUtf8(stored.name));
     timer->setInterval(kStartPeriodMs);
     return timer;
 }
@@ -55,7 +51,7 @@ TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
 QFont LabelFont() {
     // Where the stored face is missing, font matching falls back on the best sans-serif face
     // of the machine; all Debian's default sans faces have Cyrillic.
-    QFont font(FromUtf8(kLabelFontFamily), kLabelFontPoints, QFont::Bold);
+    QFont font(QString::fromUtf8(kLabelFontFamily), kLabelFontPoints, QFont::Bold);
     font.setStyleHint(QFont::SansSerif);
     font.setItalic(false);
     font.setUnderline(false);
@@ -91,8 +87,8 @@ ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
 
 FormWindow::FormWindow() {
     InstallAccessibleInterfaces();
-    setObjectName(FromUtf8(kWindowName));
-    setWindowTitle(FromUtf8(kWindowCaption));
+    setObjectName(QString::fromUtf8(kWindowName));
+    setWindowTitle(QString::fromUtf8(kWindowCaption));
     setWindowIcon(MakeKvirlIcon());
     setGeometry(PixelsFromTwips(kWindowLeftTwips), PixelsFromTwips(kWindowTopTwips),
                 PixelsFromTwips(kClientWidthTwips), PixelsFromTwips(kClientHeightTwips));
