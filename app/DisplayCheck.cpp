@@ -25,8 +25,14 @@ bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* way
 }
 
 bool HasDisplay() {
+#if defined(_WIN32)
+    // Windows' own platform draws on the desktop of the program's session, which it finds
+    // without being told; DISPLAY is a variable of X11's.
+    return true;
+#else
     return HasDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                       std::getenv("WAYLAND_DISPLAY"));
+#endif
 }
 
 int ReportNoDisplay() {

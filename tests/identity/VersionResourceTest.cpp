@@ -1,5 +1,6 @@
 // Reads back the resources that windres compiled from the Windows resource script: the version
-// block, decoded from its UTF-16 tree, and the icon group the executable shows as its icon.
+// block, decoded from its UTF-16 tree, and the icon group the executable shows as its icon. The
+// file is the compiled .res, or, in the build for Windows, Kvirl.exe that carries them.
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,20 @@
 #include <string>
 
 #include "tests/identity/ByteReader.h"
+#include "tests/identity/PeResources.h"
+#include "tests/identity/Resource.h"
 
 namespace kvirl {
 namespace {
 
 using testing::Align4;
 using testing::ByteReader;
+using testing::Resource;
 
 constexpr std::uint16_t kIconType = 3;        // RT_ICON
 constexpr std::uint16_t kIconGroupType = 14;  // RT_GROUP_ICON
 constexpr std::uint16_t kVersionType = 16;    // RT_VERSION
 constexpr std::uint16_t kUsEnglish = 0x0409;
-
-struct Resource {
-    std::uint16_t type = 0;  // only numbered types occur here
-    std::uint16_t language = 0;
-    std::size_t data = 0, size = 0;
-};
 
 // A .res file: a run of resources, each a header naming its type, name and language, then its
 // data, both padded to 32 bits. The first one is an empty marker.
@@ -98,7 +96,7 @@ class VersionResource : public ::testing::Test {
                             "resource script was not compiled; scripts/install-deps installs it "
                             "(binutils-mingw-w64-x86-64)";
         bytes = testing::ReadFileBytes(KVIRL_RES_FILE);
-        resources = ReadResources(in);
+        resources = testing::IsPeFile(in) ? testing::ReadPeResources(in) : ReadResources(in);
     }
 
     std::vector<const Resource*> OfType(std::uint16_t type) const {
