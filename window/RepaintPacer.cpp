@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 namespace kvirl {
 
@@ -15,6 +14,13 @@ constexpr double kCommonRefreshHz = 60.0;
 
 }  // namespace
 
+std::chrono::milliseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                          std::chrono::nanoseconds sinceRepaint) {
+    const std::chrono::nanoseconds left = refreshInterval - sinceRepaint;
+    if (left <= std::chrono::nanoseconds::zero()) return std::chrono::milliseconds::zero();
+    return std::chrono::ceil<std::chrono::milliseconds>(left);
+}
+
 RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
     release_.setSingleShot(true);
     // A coarse timer may fire 5 % early or late; the release is due to the millisecond.
@@ -24,11 +30,11 @@ RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
 }
 
 // Asked each time, so that the pace follows the window to another screen.
-std::int64_t RepaintPacer::RefreshIntervalNs() const {
+std::chrono::nanoseconds RepaintPacer::RefreshInterval() const {
     const QScreen* screen = window_.screen();
     const double hz = screen != nullptr && screen->refreshRate() >= 1.0 ? screen->refreshRate()
                                                                         : kCommonRefreshHz;
-    return static_cast<std::int64_t>(1e9 / hz);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
 }
 
 bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
@@ -36,13 +42,16 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (release_.isActive()) return true;  // one request is held already
-    const std::int64_t waitNs =
-        sinceRepaint_.isValid() ? RefreshIntervalNs() - sinceRepaint_.nsecsElapsed() : 0;
-    if (waitNs <= 0) {
+    const std::chrono::milliseconds hold =
+        sinceRepaint_.isValid()
+            ? RepaintHoldTime(RefreshInterval(),
+                              std::chrono::nanoseconds(sinceRepaint_.nsecsElapsed()))
+            : std::chrono::milliseconds::zero();
+    if (hold == std::chrono::milliseconds::zero()) {
         sinceRepaint_.start();
         return false;
     }
-    release_.start(static_cast<int>(std::ceil(static_cast<double>(waitNs) / 1e6)));
+    release_.start(hold);
     return true;
 }
 

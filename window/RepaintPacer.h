@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 
 class QWidget;
@@ -19,6 +20,12 @@ namespace kvirl {
 // change of the display's size causes included, and loses nothing: the dirty region stays with
 // the repaint manager until the held request is let through. A request that comes when the last
 // repaint is a refresh interval old or older goes through at once, with no added delay.
+// How long a repaint asked for `sinceRepaint` after the last one is held back: until a whole
+// refresh interval has passed since that one, never less; not at all once it has. In whole
+// milliseconds, rounded up, as the release timer waits.
+std::chrono::milliseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                          std::chrono::nanoseconds sinceRepaint);
+
 class RepaintPacer : public QObject {
     Q_OBJECT
 
@@ -31,7 +38,7 @@ class RepaintPacer : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    std::int64_t RefreshIntervalNs() const;
+    std::chrono::nanoseconds RefreshInterval() const;
     void LetHeldRepaintThrough();
 
     QWidget& window_;

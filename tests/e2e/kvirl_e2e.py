@@ -30,6 +30,12 @@ except ImportError:
     sys.exit("kvirl_e2e: python3-xlib is missing (scripts/install-deps installs it)")
 
 WINDOW_TITLE = "Квирл"
+# The window class that the desktop entry's StartupWMClass names, so that a desktop ties the
+# running window to the entry and its icon.
+WINDOW_CLASS = "Kvirl"
+# The name the program is started under. Qt would make a window class of it ("Kvirl-e2e") if
+# the program gave none of its own; the instance name follows it, as X11 programs do.
+PROGRAM_NAME = "kvirl-e2e"
 
 PR_SET_PDEATHSIG = 1  # from <sys/prctl.h>
 
@@ -212,7 +218,7 @@ def start_kvirl(program, server, work_dir):
     stdout_path = os.path.join(work_dir, "kvirl.stdout")
     stderr_path = os.path.join(work_dir, "kvirl.stderr")
     with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-        process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen([PROGRAM_NAME], executable=program, env=env, stdin=subprocess.DEVNULL,
                                    stdout=stdout, stderr=stderr, preexec_fn=end_with_this_test)
     return process, stdout_path, stderr_path
 
@@ -515,6 +521,9 @@ def run_scenario(program, work_dir):
         os.environ["XAUTHORITY"] = server.client_auth
         connection = xdisplay.Display(server.name)
         window = find_main_window(connection, kvirl)
+        wm_class = window.get_wm_class()
+        check(wm_class == (PROGRAM_NAME, WINDOW_CLASS),
+              f"the window's class is {wm_class}, not ({PROGRAM_NAME!r}, {WINDOW_CLASS!r})")
         screen = Screen(connection, window)
         keys_and_mouse = Input(server, window)
 

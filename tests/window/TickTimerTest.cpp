@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
 #include <cerrno>
 #include <cstdint>
@@ -133,6 +135,36 @@ TEST_F(TickTimerTest, SeveralExpirationsAtOneWakeUpGiveOneTick) {
     EXPECT_EQ(errno, EAGAIN);
     EXPECT_TRUE(timer_.isActive());
     EXPECT_EQ(Ns(Schedule().it_interval), 5'000 * kNsPerMs);
+}
+
+// A handler served earlier in the same wake-up may set a new period while Timer1's expirations
+// are waiting to be read. The new period clears them, so Timer1 then reads nothing: no tick is
+// due, and that is no failure.
+TEST_F(TickTimerTest, AWakeUpWhoseExpirationsANewPeriodClearedIsNoFailure) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // Made before Timer1's own notifier, so that the event loop serves it first.
+    QSocketNotifier earlier(pipeFds[0], QSocketNotifier::Read);
+    int periodChanges = 0;
+    QObject::connect(&earlier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+        timer_.setInterval(5'000);
+        ++periodChanges;
+    });
+    const QSignalSpy failures(&timer_, &TickTimer::failed);
+    Start(5'000);
+    if (!SetPendingExpirations(1)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+
+    LetTheLoopRun();
+    EXPECT_EQ(periodChanges, 1);
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(ticks_, 0) << "the expiration was read before the new period cleared it";
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 5'000 * kNsPerMs);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }
 
 TEST_F(TickTimerTest, StopTakesNoFurtherTicks) {
