@@ -3,10 +3,13 @@
 #include <optional>
 
 #include "app/DisplayCheck.h"
+#include "app/EndOnFailure.h"
 #include "app/QtTranslation.h"
 #include "app/StartUpGuard.h"
 #include "packaging/Identity.h"
-#include "window/MainWindow.h"
+#include "window/FormBinding.h"
+#include "window/FormWindow.h"
+#include "window/WidgetSpinView.h"
 
 int main(int argc, char* argv[]) {
     if (!kvirl::HasDisplay()) return kvirl::ReportNoDisplay();
@@ -20,7 +23,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(kvirl::identity::kDesktopFileName);
     kvirl::InstallQtRussianTranslation(app);
 
-    kvirl::MainWindow window;
+    kvirl::FormWindow window;
+    kvirl::WidgetSpinView view(window.controls());
+    kvirl::FormBinding binding(window, view);
+    QObject::connect(&binding, &kvirl::FormBinding::failed, &window,
+                     [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
+    if (!binding.Start()) return EXIT_FAILURE;
     window.show();
     return QApplication::exec();
 }

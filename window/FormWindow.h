@@ -10,7 +10,7 @@ namespace kvirl {
 // The program's window, Form1, with its ten controls built from their stored settings: the
 // buttons, the speed bar, the timer (stopped until the form object is bound), the label, the
 // display Image1 and the four hidden holders, still empty. It has no behaviour of its own;
-// BoundForm puts the pictures in and binds the form object to it.
+// FormBinding puts the pictures in and binds the form object to it.
 class FormWindow : public QWidget {
     Q_OBJECT
 

@@ -12,7 +12,7 @@
 
 #include "core/FatalError.h"
 #include "window/FormWindow.h"
-#include "window/ImageBox.h"
+#include "window/DisplayImage.h"
 #include "window/TickTimer.h"
 #include "window/WidgetSpinView.h"
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Starts the program where no window can be opened: with no display at all, and with a display
-# that nobody serves. Either way it must fail with status 1 and say so in one line, instead of
+# Starts the program where no window can be opened: with no display at all, and with an X or a
+# Wayland display that nobody serves. Either way it must fail with status 1 and say so in one line, instead of
 # Qt's abort.
 program=$1
 failures=0
@@ -33,5 +33,10 @@ if [ -z "$qt_line" ] || [ -z "$reason_line" ] || [ "$qt_line" -ge "$reason_line"
     printf '%s\n' "$out"
     failures=$((failures + 1))
 fi
+
+# A Wayland display that no compositor serves.
+out=$(env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="kvirl-nobody-$$" "$program" 2>&1)
+expect "unserved Wayland display" $? "$(printf '%s\n' "$out" | tail -n 1)" \
+    "kvirl: cannot open the window on Wayland display \"kvirl-nobody-$$\""
 
 exit $failures
