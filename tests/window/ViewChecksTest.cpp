@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/FatalError.h"
-#include "window/FormWindow.h"
 #include "window/DisplayImage.h"
+#include "window/FormWindow.h"
 #include "window/TickTimer.h"
 #include "window/WidgetSpinView.h"
 

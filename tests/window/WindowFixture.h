@@ -9,9 +9,9 @@
 
 #include "tests/support/HeldTicks.h"
 #include "tests/support/RecordingView.h"
+#include "window/DisplayImage.h"
 #include "window/FormBinding.h"
 #include "window/FormWindow.h"
-#include "window/DisplayImage.h"
 #include "window/TickTimer.h"
 #include "window/WidgetSpinView.h"
 
