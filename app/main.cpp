@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/EndOnFailure.h"
 #include "app/QtTranslation.h"
@@ -12,7 +13,8 @@
 #include "window/WidgetSpinView.h"
 
 int main(int argc, char* argv[]) {
-    if (!kvirl::HasDisplay()) return kvirl::ReportNoDisplay();
+    if (const auto answered = kvirl::AnswerHelpOrVersion(argc, argv)) return *answered;
+    if (!kvirl::HasDisplay(argc, argv)) return kvirl::ReportNoDisplay();
 
     std::optional<kvirl::StartUpGuard> startUp(std::in_place);
     QApplication app(argc, argv);
@@ -22,6 +24,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(kvirl::identity::kVersion);
     QGuiApplication::setDesktopFileName(kvirl::identity::kDesktopFileName);
     kvirl::InstallQtRussianTranslation(app);
+    kvirl::RefuseOtherArguments(app);
 
     kvirl::FormWindow window;
     kvirl::WidgetSpinView view(window.controls());
