@@ -12,8 +12,9 @@ class FormWindow;
 
 // Binds the form object to the window's controls: it owns Form1 and routes the four control
 // events the program answers to its handlers, through the view it is given. It is the edge
-// between the event loop and the form object: when a handler fails, or Timer1 between ticks,
-// the ticks stop, failed() says what failed, and from then on no event reaches the form object.
+// between the event loop and the form object: when a handler fails, or Timer1 between ticks, or
+// the window's repaint pacing, the ticks stop, failed() says what failed, and from then on no event
+// reaches the form object.
 class FormBinding : public QObject {
     Q_OBJECT
 

@@ -19,6 +19,10 @@ class FormWindow : public QWidget {
 
     const Controls& controls() const { return controls_; }
 
+  signals:
+    // The window's own machinery failed: its repaints can no longer be paced.
+    void failed(const QString& message);
+
   private:
     // Paints the window and its controls at most once per refresh of the screen.
     RepaintPacer pacer_{*this};

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace kvirl {
 
@@ -14,18 +15,14 @@ constexpr double kCommonRefreshHz = 60.0;
 
 }  // namespace
 
-std::chrono::milliseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
-                                          std::chrono::nanoseconds sinceRepaint) {
-    const std::chrono::nanoseconds left = refreshInterval - sinceRepaint;
-    if (left <= std::chrono::nanoseconds::zero()) return std::chrono::milliseconds::zero();
-    return std::chrono::ceil<std::chrono::milliseconds>(left);
+std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                         std::chrono::nanoseconds sinceRepaint) {
+    return std::max(refreshInterval - sinceRepaint, std::chrono::nanoseconds::zero());
 }
 
 RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
-    release_.setSingleShot(true);
-    // A coarse timer may fire 5 % early or late; the release is due to the millisecond.
-    release_.setTimerType(Qt::PreciseTimer);
-    connect(&release_, &QTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
+    connect(&release_, &ReleaseTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
+    connect(&release_, &ReleaseTimer::failed, this, &RepaintPacer::failed);
     window.installEventFilter(this);
 }
 
@@ -42,12 +39,12 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (release_.isActive()) return true;  // one request is held already
-    const std::chrono::milliseconds hold =
+    const std::chrono::nanoseconds hold =
         sinceRepaint_.isValid()
             ? RepaintHoldTime(RefreshInterval(),
                               std::chrono::nanoseconds(sinceRepaint_.nsecsElapsed()))
-            : std::chrono::milliseconds::zero();
-    if (hold == std::chrono::milliseconds::zero()) {
+            : std::chrono::nanoseconds::zero();
+    if (hold == std::chrono::nanoseconds::zero()) {
         sinceRepaint_.start();
         return false;
     }

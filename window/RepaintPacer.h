@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
-#include <cstdint>
+
+#include "window/ReleaseTimer.h"
 
 class QWidget;
 
@@ -21,10 +21,9 @@ namespace kvirl {
 // the repaint manager until the held request is let through. A request that comes when the last
 // repaint is a refresh interval old or older goes through at once, with no added delay.
 // How long a repaint asked for `sinceRepaint` after the last one is held back: until a whole
-// refresh interval has passed since that one, never less; not at all once it has. In whole
-// milliseconds, rounded up, as the release timer waits.
-std::chrono::milliseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
-                                          std::chrono::nanoseconds sinceRepaint);
+// refresh interval has passed since that one, never less; not at all once it has.
+std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                         std::chrono::nanoseconds sinceRepaint);
 
 class RepaintPacer : public QObject {
     Q_OBJECT
@@ -33,6 +32,10 @@ class RepaintPacer : public QObject {
     // Paces `window` for as long as the pacer lives; the window keeps it as a member, so that
     // it is not one of the window's children.
     explicit RepaintPacer(QWidget& window);
+
+  signals:
+    // The release timer failed; held repaints can no longer be let through.
+    void failed(const QString& message);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +46,7 @@ class RepaintPacer : public QObject {
 
     QWidget& window_;
     QElapsedTimer sinceRepaint_;
-    QTimer release_;
+    ReleaseTimer release_;
     bool releasing_ = false;
 };
 
