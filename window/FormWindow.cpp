@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "qticon/KvirlIconQt.h"
 #include "window/Accessibility.h"
 #include "window/CommandButton.h"
 #include "window/ImageBox.h"
-#include "window/KvirlIconQt.h"
 #include "window/StoredLayout.h"
 #include "window/TickTimer.h"
 

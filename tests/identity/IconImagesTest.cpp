@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "icon/KvirlIcon.h"
-#include "window/KvirlIconQt.h"
+#include "qticon/KvirlIconQt.h"
 
 namespace kvirl {
 namespace {
