@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frames/BitmapWriter.h"
+#include "bitmap/BitmapWriter.h"
 
 namespace kvirl {
 namespace {

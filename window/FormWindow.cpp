@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "qticon/KvirlIconQt.h"
 #include "window/Accessibility.h"
 #include "window/CommandButton.h"
 #include "window/DisplayImage.h"
 #include "window/ImageBox.h"
-#include "window/KvirlIconQt.h"
 #include "window/StoredLayout.h"
 #include "window/TickTimer.h"
 

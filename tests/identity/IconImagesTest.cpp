@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "icon/KvirlIcon.h"
-#include "window/KvirlIconQt.h"
+#include "qticon/KvirlIconQt.h"
 
 namespace kvirl {
 namespace {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTest>
 #include <cerrno>
 #include <cstdint>
@@ -44,14 +45,27 @@ std::int64_t Ns(const timespec& time) {
 }
 
 // A TickTimer and a count of its timeouts; once it has started, the timerfd it made, found among
-// the process's open descriptors.
+// the process's open descriptors. Qt says nothing while it runs: a socket notifier left watching
+// a descriptor that the timer has closed shows only as Qt's warning.
 class TickTimerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QObject::connect(&timer_, &TickTimer::timeout, [this] { ++ticks_; });
+        previousHandler_ = qInstallMessageHandler(&RecordQtMessage);
+    }
+
+    void TearDown() override {
+        qInstallMessageHandler(previousHandler_);
+        EXPECT_TRUE(qtMessages_.isEmpty()) << qtMessages_.join(u'\n').toStdString();
+        qtMessages_.clear();
+    }
+
+    static void RecordQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+        qtMessages_.append(message);
     }
 
     void Start(int ms) {
+        fd_ = -1;
         const std::set<int> before = OpenTimerFds();
         timer_.setInterval(ms);
         timer_.start();
@@ -80,6 +94,10 @@ class TickTimerTest : public ::testing::Test {
     TickTimer timer_;
     int fd_ = -1;
     int ticks_ = 0;
+
+  private:
+    inline static QStringList qtMessages_;
+    QtMessageHandler previousHandler_ = nullptr;
 };
 
 TEST_F(TickTimerTest, StartArmsThePeriodAndStopLetsGoOfTheTimerfd) {
@@ -173,6 +191,31 @@ TEST_F(TickTimerTest, StopTakesNoFurtherTicks) {
     timer_.stop();
     LetTheLoopRun();
     EXPECT_EQ(ticks_, 0);
+}
+
+// A handler of a tick may stop Timer1, from within the wake-up that gave the tick. The timerfd
+// is closed then and there, no tick follows, and a new start ticks again.
+TEST_F(TickTimerTest, AStopInsideATickClosesTheTimerfdAtOnceAndANewStartTicksAgain) {
+    bool stopped = false;
+    bool closedAtTheStop = false;
+    QObject::connect(&timer_, &TickTimer::timeout, [&] {
+        if (stopped) return;
+        stopped = true;
+        timer_.stop();
+        closedAtTheStop = !OpenTimerFds().contains(fd_);
+    });
+    Start(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ticks_ >= 1; }, 10'000));
+    EXPECT_TRUE(closedAtTheStop) << "the timerfd was still open after the stop";
+    EXPECT_FALSE(timer_.isActive());
+    // Twenty periods and more.
+    QTest::qWait(20);
+    EXPECT_EQ(ticks_, 1) << "ticks came after the stop";
+
+    Start(1);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 1 * kNsPerMs);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ticks_ >= 3; }, 10'000));
 }
 
 TEST_F(TickTimerTest, TicksComeFromTheClock) {
