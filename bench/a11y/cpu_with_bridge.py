@@ -20,7 +20,7 @@ import time
 # The shared modules are imported from the source tree, which gets no bytecode cache.
 sys.dont_write_bytecode = True
 top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(top, "tests", "e2e"))
+sys.path.insert(0, os.path.join(top, "tests", "session"))
 sys.path.insert(0, os.path.join(top, "scripts"))
 
 from atspi_session import AccessibilitySession, Listener, find_application  # noqa: E402
