@@ -6,9 +6,11 @@ exits with the command's status.
 """
 
 import argparse
+import contextlib
 import os
 import secrets
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,6 +31,9 @@ class XServer:
     """
 
     def __init__(self, work_dir):
+        for tool in ("Xvfb", "xauth"):
+            if shutil.which(tool) is None:
+                raise ProcessError(f"{tool} is missing (scripts/install-deps installs it)")
         cookie = secrets.token_hex(16)
         # The server takes every cookie of its file, whatever display it is written for; the
         # clients look theirs up by display number, which is known only once the server runs.
@@ -85,23 +90,31 @@ def read_display_number(fd, timeout_s):
     return int(text)
 
 
+@contextlib.contextmanager
+def temporary_x_server(prefix):
+    """A private server with its files in a temporary folder, stopped and the folder removed
+    when the block ends."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as work_dir:
+        server = XServer(work_dir)
+        try:
+            yield server
+        finally:
+            server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(prog="python3 -m x_server", description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("command", help="the program to run")
     parser.add_argument("arguments", nargs=argparse.REMAINDER, help="its arguments")
     options = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="kvirl-x-server-") as work_dir:
-        try:
-            server = XServer(work_dir)
-        except ProcessError as error:
-            sys.exit(f"x_server: {error}")
-        try:
+    try:
+        with temporary_x_server("kvirl-x-server-") as server:
             return subprocess.run([options.command, *options.arguments],
                                   env=server.client_environment(),
                                   preexec_fn=end_with_parent).returncode
-        finally:
-            server.stop()
+    except ProcessError as error:
+        sys.exit(f"x_server: {error}")
 
 
 if __name__ == "__main__":
