@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/OpenTimerFds.h"
 #include "window/ReleaseTimer.h"
 
 #if defined(Q_OS_LINUX)
@@ -19,17 +20,6 @@ namespace kvirl::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::set<int> OpenTimerFds() {
-    std::set<int> fds;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code gone;
-        if (std::filesystem::read_symlink(entry.path(), gone) == "anon_inode:[timerfd]") {
-            fds.insert(std::stoi(entry.path().filename()));
-        }
-    }
-    return fds;
-}
 
 std::chrono::nanoseconds Ns(const timespec& time) {
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);

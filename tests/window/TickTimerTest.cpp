@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/OpenTimerFds.h"
 #include "window/TickTimer.h"
 
 #if defined(Q_OS_LINUX)
@@ -26,17 +27,6 @@
 
 namespace kvirl::testing {
 namespace {
-
-std::set<int> OpenTimerFds() {
-    std::set<int> fds;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code gone;  // the iterator's own descriptor is closed by the time it is read
-        if (std::filesystem::read_symlink(entry.path(), gone) == "anon_inode:[timerfd]") {
-            fds.insert(std::stoi(entry.path().filename()));
-        }
-    }
-    return fds;
-}
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 
