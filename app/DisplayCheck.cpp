@@ -16,6 +16,17 @@ bool NamesWindowSystem(std::string_view platform) {
     return platform.starts_with("xcb") || platform.starts_with("wayland");
 }
 
+// The value of Qt's option `name` (-name VALUE, or --name VALUE as Qt also takes it), if given.
+const char* QtOption(int argc, char* argv[], std::string_view name) {
+    const char* value = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument.starts_with("--")) argument.remove_prefix(1);
+        if (argument.starts_with('-') && argument.substr(1) == name) value = argv[++i];
+    }
+    return value;
+}
+
 }  // namespace
 
 bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay) {
@@ -24,15 +35,17 @@ bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* way
     return IsSet(x11Display) || IsSet(waylandDisplay);
 }
 
-bool HasDisplay() {
+bool HasDisplay(int argc, char* argv[]) {
+    const char* platform = QtOption(argc, argv, "platform");
+    if (platform == nullptr) platform = std::getenv("QT_QPA_PLATFORM");
 #if defined(_WIN32)
-    // Windows' own platform draws on the desktop of the program's session, which it finds
-    // without being told; DISPLAY is a variable of X11's.
-    return true;
-#else
-    return HasDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                      std::getenv("WAYLAND_DISPLAY"));
+    // Qt's default there, the windows platform, draws on the desktop of the program's session,
+    // which it finds without being told; DISPLAY is a variable of X11's.
+    if (!IsSet(platform)) platform = "windows";
 #endif
+    const char* x11Display = QtOption(argc, argv, "display");
+    return HasDisplay(platform, x11Display != nullptr ? x11Display : std::getenv("DISPLAY"),
+                      std::getenv("WAYLAND_DISPLAY"));
 }
 
 int ReportNoDisplay() {

@@ -6,9 +6,10 @@ namespace kvirl {
 // platform would abort with a core dump when no display is set at all.
 bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay);
 
-// The same, read from this process's environment. Always true on Windows, whose desktop is
-// found without a variable.
-bool HasDisplay();
+// The same, read from this process's environment and from Qt's options on its command line
+// (-platform, -display), which win over the environment as they do in Qt. On Windows, Qt's own
+// platform there is the one meant when none is named.
+bool HasDisplay(int argc, char* argv[]);
 
 // Says on standard error that there is no display and gives the exit status for it.
 int ReportNoDisplay();

@@ -11,6 +11,20 @@ namespace {
 
 QtMessageHandler gQtHandler = nullptr;
 
+// The displays Qt was given to try: an X server, a Wayland compositor, or both.
+QByteArray DisplaysTried() {
+    QByteArray tried;
+    const auto add = [&tried](const char* what, const char* variable) {
+        const QByteArray name = qgetenv(variable);
+        if (name.isEmpty()) return;
+        if (!tried.isEmpty()) tried += " or ";
+        tried += what + ('"' + name + '"');
+    };
+    add("display ", "DISPLAY");
+    add("Wayland display ", "WAYLAND_DISPLAY");
+    return tried.isEmpty() ? QByteArray("the display") : tried;
+}
+
 void ReportStartUpFailure(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
     if (type != QtFatalMsg) {
@@ -18,8 +32,7 @@ void ReportStartUpFailure(QtMsgType type, const QMessageLogContext& context,
         return;
     }
     // Qt's warnings just before this say why; its fatal message only suggests reinstalling.
-    std::fprintf(stderr, "kvirl: cannot open the window on display \"%s\"\n",
-                 qgetenv("DISPLAY").constData());
+    std::fprintf(stderr, "kvirl: cannot open the window on %s\n", DisplaysTried().constData());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }

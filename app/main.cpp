@@ -2,14 +2,19 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/EndOnFailure.h"
 #include "app/QtTranslation.h"
 #include "app/StartUpGuard.h"
 #include "packaging/Identity.h"
-#include "window/MainWindow.h"
+#include "window/FormBinding.h"
+#include "window/FormWindow.h"
+#include "window/WidgetSpinView.h"
 
 int main(int argc, char* argv[]) {
-    if (!kvirl::HasDisplay()) return kvirl::ReportNoDisplay();
+    if (const auto answered = kvirl::AnswerHelpOrVersion(argc, argv)) return *answered;
+    if (!kvirl::HasDisplay(argc, argv)) return kvirl::ReportNoDisplay();
 
     std::optional<kvirl::StartUpGuard> startUp(std::in_place);
     QApplication app(argc, argv);
@@ -19,8 +24,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(kvirl::identity::kVersion);
     QGuiApplication::setDesktopFileName(kvirl::identity::kDesktopFileName);
     kvirl::InstallQtRussianTranslation(app);
+    kvirl::RefuseOtherArguments(app);
 
-    kvirl::MainWindow window;
+    kvirl::FormWindow window;
+    kvirl::WidgetSpinView view(window.controls());
+    kvirl::FormBinding binding(window, view);
+    QObject::connect(&binding, &kvirl::FormBinding::failed, &window,
+                     [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
+    if (!binding.Start()) return EXIT_FAILURE;
     window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,6 @@
 #include "frames/BmpFile.h"
 
 #include <array>
-#include <bit>
-#include <cstring>
 
 namespace kvirl {
 
@@ -31,26 +29,17 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas) {
     header.U32(bmp::kPixelOffset);
     bitmap::PutInfoHeader(header, canvas.Width(), canvas.Height(), bmp::kBitsPerPixel, imageSize);
 
-    // Each ink's pixel as the file stores it, widened to a whole word: a pixel is then written
-    // with one word store whose spare byte the next pixel overwrites. The last pixel of a row is
-    // written on its own, so the spare byte never lands beyond it.
-    static_assert(std::endian::native == std::endian::little, "pixels are stored as words");
-    std::array<std::uint32_t, 4> storedInks{};
-    for (std::size_t ink = 0; ink < storedInks.size(); ++ink) {
-        const Rgb colour = InkColour(static_cast<Ink>(ink));
-        storedInks[ink] =
-            static_cast<std::uint32_t>(colour.blue | colour.green << 8 | colour.red << 16);
-    }
-
+    // The rows, bottom row first, each pixel blue, green, red; the padding that ends each row
+    // stays as resize() leaves it, zero.
     bytes.resize(bmp::kPixelOffset + imageSize);
     for (int y = 0; y < canvas.Height(); ++y) {
         std::uint8_t* out = bytes.data() + bmp::kPixelOffset + (canvas.Height() - 1 - y) * stride;
-        const std::span<const Ink> row = canvas.Row(y);
-        for (const Ink ink : row.first(row.size() - 1)) {
-            std::memcpy(out, &storedInks[static_cast<std::size_t>(ink)], sizeof(std::uint32_t));
-            out += bmp::kBytesPerPixel;
+        for (const Ink ink : canvas.Row(y)) {
+            const Rgb colour = InkColour(ink);
+            *out++ = colour.blue;
+            *out++ = colour.green;
+            *out++ = colour.red;
         }
-        std::memcpy(out, &storedInks[static_cast<std::size_t>(row.back())], bmp::kBytesPerPixel);
     }
     return bytes;
 }

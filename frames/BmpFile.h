@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "frames/BitmapWriter.h"
+#include "bitmap/BitmapWriter.h"
+#include "bitmap/Rgb.h"
 #include "frames/Canvas.h"
-#include "frames/Rgb.h"
 
 namespace kvirl {
 

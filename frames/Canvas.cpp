@@ -84,12 +84,8 @@ void FillPolygon(Canvas& canvas, std::span<const Point> corners, Ink ink) {
             // corner lies on a left edge is inside.
             crossings.push_back(
                 CeilDiv(edge.upper.x * edge.rise + (y - edge.upper.y) * edge.run, edge.rise));
-            // A row meets only a few edges: keeping the crossings in order as they come is
-            // cheaper than sorting them afterwards.
-            for (auto i = crossings.end() - 1; i != crossings.begin() && *(i - 1) > *i; --i) {
-                std::iter_swap(i - 1, i);
-            }
         }
+        std::sort(crossings.begin(), crossings.end());
         // Inside and outside alternate from crossing to crossing. The fill stops before the
         // right crossing's pixel: a pixel whose corner lies on a right edge is outside.
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/Rgb.h"
 #include "core/FrameHolder.h"
 #include "frames/Canvas.h"
-#include "frames/Rgb.h"
 
 namespace kvirl {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frames/BitmapWriter.h"
+#include "bitmap/BitmapWriter.h"
 
 namespace kvirl {
 namespace {
@@ -26,6 +26,9 @@ void Check(const IconImage& image) {
     if (image.pixels.size() != count || image.mask.size() != count) fail("pixel count");
     for (const auto pixel : image.pixels)
         if (pixel >= image.palette.size()) fail("pixel outside the palette");
+    // Packed at one bit a pixel, a larger mask value would reach into its neighbours' bits.
+    for (const auto bit : image.mask)
+        if (bit > 1) fail("mask other than 0 or 1");
 }
 
 // Packs one row of values of the given bit width, the leftmost pixel in the highest bits.

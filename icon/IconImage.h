@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frames/Rgb.h"
+#include "bitmap/Rgb.h"
 
 namespace kvirl {
 

@@ -15,7 +15,7 @@
 
 #include "icon/IcoFile.h"
 #include "icon/KvirlIcon.h"
-#include "window/KvirlIconQt.h"
+#include "qticon/KvirlIconQt.h"
 
 namespace {
 

@@ -2,15 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
 
-#include "window/AccessibleNames.h"
-#include "window/Controls.h"
+#include "window/DisplayImage.h"
 #include "window/FormWindow.h"
-#include "window/ImageBox.h"
-#include "window/StoredLayout.h"
 
 namespace kvirl {
 
@@ -58,18 +52,10 @@ QAccessibleInterface* AccessibleInterfaceFor(const QString& /*className*/, QObje
     if (auto* window = qobject_cast<FormWindow*>(object)) {
         return new AccessibleFormWindow(window);
     }
-    // The display is told from the holders, image boxes too, by its name, which it is given
-    // where it is made, before anything can ask for its interface.
-    auto* box = qobject_cast<ImageBox*>(object);
-    if (box != nullptr && box->objectName() == QString::fromUtf8(kStoredLayout.image1.name)) {
-        return new AccessibleDisplay(box);
+    if (auto* display = qobject_cast<DisplayImage*>(object)) {
+        return new AccessibleDisplay(display);
     }
     return nullptr;
-}
-
-void Describe(QWidget& widget, const AccessibleText& text) {
-    if (!text.name.empty()) widget.setAccessibleName(QString::fromUtf8(text.name));
-    widget.setAccessibleDescription(QString::fromUtf8(text.description));
 }
 
 }  // namespace
@@ -80,16 +66,6 @@ void InstallAccessibleInterfaces() {
         return true;
     }();
     static_cast<void>(installed);
-}
-
-void DescribeControlsForAssistiveTools(QWidget& window, const Controls& controls) {
-    const AccessibleTexts& texts = kAccessibleTexts;
-    Describe(window, texts.form1);
-    Describe(*controls.command2, texts.command2);
-    Describe(*controls.command1, texts.command1);
-    Describe(*controls.vScroll1, texts.vScroll1);
-    Describe(*controls.label1, texts.label1);
-    Describe(*controls.image1, texts.image1);
 }
 
 }  // namespace kvirl

@@ -4,14 +4,11 @@
 
 namespace kvirl {
 
-CommandButton::CommandButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent) {
+CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setAutoDefault(false);
-    setDefault(false);
 }
 
-// Qt's buttons take Enter only in dialogs, or as default buttons.
+// Outside a dialog Qt's buttons answer Space only.
 void CommandButton::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();

@@ -10,6 +10,7 @@ class QScrollBar;
 
 namespace kvirl {
 
+class DisplayImage;
 class ImageBox;
 class TickTimer;
 
@@ -20,7 +21,7 @@ struct Controls {
     QScrollBar* vScroll1 = nullptr;
     TickTimer* timer1 = nullptr;
     QLabel* label1 = nullptr;
-    ImageBox* image1 = nullptr;
+    DisplayImage* image1 = nullptr;
     // Image2 to Image5, indexed by FrameHolder.
     std::array<ImageBox*, kAllFrameHolders.size()> holders{};
 

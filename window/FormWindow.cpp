@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "qticon/KvirlIconQt.h"
 #include "window/Accessibility.h"
 #include "window/CommandButton.h"
+#include "window/DisplayImage.h"
 #include "window/ImageBox.h"
-#include "window/KvirlIconQt.h"
 #include "window/StoredLayout.h"
 #include "window/TickTimer.h"
 
@@ -14,36 +15,45 @@ namespace kvirl {
 
 namespace {
 
-// Names the control and puts it at its stored place.
-void Place(QWidget* control, const StoredControl& stored) {
-    control->setObjectName(QString::fromUtf8(stored.name));
+QString Text(std::string_view stored) {
+    return QString::fromUtf8(stored);
+}
+
+// Names the control, puts it at its stored place and tells assistive tools what it is.
+template <typename Control>
+Control* Make(const StoredControl& stored, QWidget* window) {
+    auto* control = new Control(window);
+    control->setObjectName(Text(stored.name));
     control->setGeometry(PixelsFromTwips(stored.left), PixelsFromTwips(stored.top),
                          PixelsFromTwips(stored.width), PixelsFromTwips(stored.height));
+    if (!stored.accessibleName.empty()) control->setAccessibleName(Text(stored.accessibleName));
+    control->setAccessibleDescription(Text(stored.accessibleDescription));
+    return control;
 }
 
 CommandButton* MakeButton(const StoredControl& stored, QWidget* window) {
-    auto* button = new CommandButton(QString::fromUtf8(stored.caption), window);
-    Place(button, stored);
+    auto* button = Make<CommandButton>(stored, window);
+    button->setText(Text(stored.caption));
     return button;
 }
 
 QScrollBar* MakeSpeedBar(const StoredControl& stored, QWidget* window) {
-    auto* bar = new QScrollBar(Qt::Vertical, window);
-    Place(bar, stored);
+    auto* bar = Make<QScrollBar>(stored, window);
+    bar->setOrientation(Qt::Vertical);
     bar->setRange(kSpeedMinimumMs, kSpeedMaximumMs);
     bar->setValue(kStartPeriodMs);
     bar->setSingleStep(kSpeedArrowStep);
     bar->setPageStep(kSpeedTrackStep);
     // A drag reports its value once, when the thumb is let go.
     bar->setTracking(false);
-    // Qt's scroll bars take the focus only on a click; this one is in the tab cycle too.
+    // Qt's scroll bars take no focus; this one is in the tab cycle and takes it on a click.
     bar->setFocusPolicy(Qt::StrongFocus);
     return bar;
 }
 
 TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
     auto* timer = new TickTimer(window);
-    timer->setObjectName(QString::fromUtf8(stored.name));
+    timer->setObjectName(Text(stored.name));
     timer->setInterval(kStartPeriodMs);
     return timer;
 }
@@ -51,34 +61,26 @@ TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
 QFont LabelFont() {
     // Where the stored face is missing, font matching falls back on the best sans-serif face
     // of the machine; all Debian's default sans faces have Cyrillic.
-    QFont font(QString::fromUtf8(kLabelFontFamily), kLabelFontPoints, QFont::Bold);
+    QFont font(Text(kLabelFontFamily), kLabelFontPoints, QFont::Bold, /*italic=*/false);
     font.setStyleHint(QFont::SansSerif);
-    font.setItalic(false);
+    // Set, so that they are not taken from the window's font as unset properties are.
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
 }
 
 QLabel* MakeLabel(const StoredControl& stored, QWidget* window) {
-    auto* label = new QLabel(window);
-    Place(label, stored);
+    auto* label = Make<QLabel>(stored, window);
     label->setFont(LabelFont());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Opaque, in the window's own colour.
     label->setAutoFillBackground(true);
-    label->setFocusPolicy(Qt::NoFocus);
     return label;
-}
-
-ImageBox* MakeImageBox(const StoredControl& stored, QWidget* window) {
-    auto* image = new ImageBox(window);
-    Place(image, stored);
-    return image;
 }
 
 // A holder only keeps its frame picture; it is never displayed.
 ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
-    ImageBox* holder = MakeImageBox(stored, window);
+    ImageBox* holder = Make<ImageBox>(stored, window);
     holder->hide();
     return holder;
 }
@@ -87,14 +89,16 @@ ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
 
 FormWindow::FormWindow() {
     InstallAccessibleInterfaces();
-    setObjectName(QString::fromUtf8(kWindowName));
-    setWindowTitle(QString::fromUtf8(kWindowCaption));
-    setWindowIcon(MakeKvirlIcon());
-    setGeometry(PixelsFromTwips(kWindowLeftTwips), PixelsFromTwips(kWindowTopTwips),
-                PixelsFromTwips(kClientWidthTwips), PixelsFromTwips(kClientHeightTwips));
-    setFixedSize(size());
-
     const StoredLayout& stored = kStoredLayout;
+    setObjectName(Text(stored.form1.name));
+    setWindowTitle(Text(stored.form1.caption));
+    setAccessibleDescription(Text(stored.form1.accessibleDescription));
+    setWindowIcon(MakeKvirlIcon());
+    setGeometry(PixelsFromTwips(stored.form1.left), PixelsFromTwips(stored.form1.top),
+                PixelsFromTwips(stored.form1.width), PixelsFromTwips(stored.form1.height));
+    setFixedSize(size());
+    connect(&pacer_, &RepaintPacer::failed, this, &FormWindow::failed);
+
     Controls& c = controls_;
     c.command2 = MakeButton(stored.command2, this);
     c.command1 = MakeButton(stored.command1, this);
@@ -105,8 +109,7 @@ FormWindow::FormWindow() {
     c.Holder(FrameHolder::Image4) = MakeHolder(stored.image4, this);
     c.Holder(FrameHolder::Image3) = MakeHolder(stored.image3, this);
     c.Holder(FrameHolder::Image2) = MakeHolder(stored.image2, this);
-    c.image1 = MakeImageBox(stored.image1, this);
-    DescribeControlsForAssistiveTools(*this, c);
+    c.image1 = Make<DisplayImage>(stored.image1, this);
 
     // Qt would follow the creation order, which starts at Command2, and put the first focus
     // there; the window's tab cycle is Command1, VScroll1, Command2.

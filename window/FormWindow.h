@@ -10,7 +10,7 @@ namespace kvirl {
 // The program's window, Form1, with its ten controls built from their stored settings: the
 // buttons, the speed bar, the timer (stopped until the form object is bound), the label, the
 // display Image1 and the four hidden holders, still empty. It has no behaviour of its own;
-// BoundForm puts the pictures in and binds the form object to it.
+// FormBinding puts the pictures in and binds the form object to it.
 class FormWindow : public QWidget {
     Q_OBJECT
 
@@ -18,6 +18,10 @@ class FormWindow : public QWidget {
     FormWindow();
 
     const Controls& controls() const { return controls_; }
+
+  signals:
+    // The window's own machinery failed: its repaints can no longer be paced.
+    void failed(const QString& message);
 
   private:
     // Paints the window and its controls at most once per refresh of the screen.

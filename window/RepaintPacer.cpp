@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
+#include <algorithm>
 
 namespace kvirl {
 
@@ -15,20 +15,23 @@ constexpr double kCommonRefreshHz = 60.0;
 
 }  // namespace
 
+std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                         std::chrono::nanoseconds sinceRepaint) {
+    return std::max(refreshInterval - sinceRepaint, std::chrono::nanoseconds::zero());
+}
+
 RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
-    release_.setSingleShot(true);
-    // A coarse timer may fire 5 % early or late; the release is due to the millisecond.
-    release_.setTimerType(Qt::PreciseTimer);
-    connect(&release_, &QTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
+    connect(&release_, &ReleaseTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
+    connect(&release_, &ReleaseTimer::failed, this, &RepaintPacer::failed);
     window.installEventFilter(this);
 }
 
 // Asked each time, so that the pace follows the window to another screen.
-std::int64_t RepaintPacer::RefreshIntervalNs() const {
+std::chrono::nanoseconds RepaintPacer::RefreshInterval() const {
     const QScreen* screen = window_.screen();
     const double hz = screen != nullptr && screen->refreshRate() >= 1.0 ? screen->refreshRate()
                                                                         : kCommonRefreshHz;
-    return static_cast<std::int64_t>(1e9 / hz);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hz));
 }
 
 bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
@@ -36,13 +39,16 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (release_.isActive()) return true;  // one request is held already
-    const std::int64_t waitNs =
-        sinceRepaint_.isValid() ? RefreshIntervalNs() - sinceRepaint_.nsecsElapsed() : 0;
-    if (waitNs <= 0) {
+    const std::chrono::nanoseconds hold =
+        sinceRepaint_.isValid()
+            ? RepaintHoldTime(RefreshInterval(),
+                              std::chrono::nanoseconds(sinceRepaint_.nsecsElapsed()))
+            : std::chrono::nanoseconds::zero();
+    if (hold == std::chrono::nanoseconds::zero()) {
         sinceRepaint_.start();
         return false;
     }
-    release_.start(static_cast<int>(std::ceil(static_cast<double>(waitNs) / 1e6)));
+    release_.start(hold);
     return true;
 }
 

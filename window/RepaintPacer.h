@@ -2,8 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
-#include <cstdint>
+#include <chrono>
+
+#include "window/ReleaseTimer.h"
 
 class QWidget;
 
@@ -19,6 +20,11 @@ namespace kvirl {
 // change of the display's size causes included, and loses nothing: the dirty region stays with
 // the repaint manager until the held request is let through. A request that comes when the last
 // repaint is a refresh interval old or older goes through at once, with no added delay.
+// How long a repaint asked for `sinceRepaint` after the last one is held back: until a whole
+// refresh interval has passed since that one, never less; not at all once it has.
+std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                         std::chrono::nanoseconds sinceRepaint);
+
 class RepaintPacer : public QObject {
     Q_OBJECT
 
@@ -27,16 +33,20 @@ class RepaintPacer : public QObject {
     // it is not one of the window's children.
     explicit RepaintPacer(QWidget& window);
 
+  signals:
+    // The release timer failed; held repaints can no longer be let through.
+    void failed(const QString& message);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    std::int64_t RefreshIntervalNs() const;
+    std::chrono::nanoseconds RefreshInterval() const;
     void LetHeldRepaintThrough();
 
     QWidget& window_;
     QElapsedTimer sinceRepaint_;
-    QTimer release_;
+    ReleaseTimer release_;
     bool releasing_ = false;
 };
 

@@ -52,8 +52,8 @@ void TickTimer::start() {
         const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd < 0) throw FatalError(Failure("timerfd_create"));
         fd_ = fd;
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        connect(notifier_.get(), &QSocketNotifier::activated, this, &TickTimer::TakeExpirations);
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &TickTimer::TakeExpirations);
     }
     Arm();
     active_ = true;
@@ -91,8 +91,15 @@ void TickTimer::TakeExpirations() {
     emit timeout();
 }
 
+// A stop inside a tick comes from within the notifier's own signal, so the notifier is only
+// switched off here and deleted when control is back in the event loop; the timerfd closes at
+// once.
 void TickTimer::Release() {
-    notifier_.reset();
+    if (notifier_ != nullptr) {
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }

@@ -53,7 +53,8 @@ class TickTimer : public QObject {
     void Release();
 
     int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    // A child of the timer: a stopped timer's notifier is deleted later, or with the timer.
+    QSocketNotifier* notifier_ = nullptr;
 #else
     std::unique_ptr<QTimer> timer_;
 #endif

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/FatalError.h"
-#include "window/ImageBox.h"
+#include "window/DisplayImage.h"
 #include "window/TickTimer.h"
 
 namespace kvirl {

@@ -14,7 +14,7 @@
 
 #include "bench/floor/FloorWindow.h"
 #include "tests/support/HeldTicks.h"
-#include "window/MainWindow.h"
+#include "tests/support/ProgramWindow.h"
 #include "window/TickTimer.h"
 
 namespace kvirl::bench {
@@ -72,12 +72,12 @@ class PaintCounter : public QObject {
 // The program's window.
 class KvirlWindow {
   public:
-    QWidget& Widget() { return window_; }
-    TickTimer& Timer() { return *window_.controls().timer1; }
-    const Controls& ControlsOf() const { return window_.controls(); }
+    QWidget& Widget() { return program_.window; }
+    TickTimer& Timer() { return *program_.window.controls().timer1; }
+    const Controls& ControlsOf() const { return program_.window.controls(); }
 
   private:
-    MainWindow window_;
+    testing::ProgramWindow program_;
 };
 
 // The floor program's window, at Kvirl's starting period.

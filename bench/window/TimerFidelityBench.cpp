@@ -15,7 +15,7 @@
 
 #include "bench/floor/FloorWindow.h"
 #include "bench/window/BenchWindow.h"
-#include "window/MainWindow.h"
+#include "tests/support/ProgramWindow.h"
 #include "window/TickTimer.h"
 
 namespace kvirl::bench {
@@ -67,10 +67,11 @@ void MeasureTicks(benchmark::State& state, QWidget& window, Timer& timer, int pe
 
 void BM_KvirlTimerFidelity(benchmark::State& state) {
     const int period = static_cast<int>(state.range(0));
-    MainWindow window;
+    testing::ProgramWindow program;
+    const Controls& controls = program.window.controls();
     // As a settled change of the bar, which the window takes as the new period.
-    window.controls().vScroll1->setValue(period);
-    MeasureTicks(state, window, *window.controls().timer1, period);
+    controls.vScroll1->setValue(period);
+    MeasureTicks(state, program.window, *controls.timer1, period);
 }
 
 void BM_FloorTimerFidelity(benchmark::State& state) {

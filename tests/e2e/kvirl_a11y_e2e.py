@@ -23,13 +23,12 @@ import tempfile
 import time
 import traceback
 
-# The shared modules are imported from the source tree, which gets no bytecode cache.
-sys.dont_write_bytecode = True
-
 import kvirl_e2e as e2e
 from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
                            describe_events, find_application)
 from kvirl_e2e import TestFailure, check
+from processes import ProcessError, stop_process
+from x_server import XServer
 
 TEST_NAME = "kvirl_a11y_e2e"
 
@@ -203,7 +202,7 @@ def set_slowest(listener, screen, controls):
 
 
 def run_scenario(program, work_dir):
-    server = e2e.XServer(work_dir)
+    server = XServer(work_dir)
     session = kvirl = listener = None
     try:
         log(f"Xvfb on display {server.name}")
@@ -252,7 +251,7 @@ def run_scenario(program, work_dir):
         if listener is not None:
             listener.stop()
         if kvirl is not None:
-            e2e.stop_process(kvirl)
+            stop_process(kvirl)
         if session is not None:
             session.stop()
         server.stop()
@@ -277,7 +276,7 @@ def main():
     try:
         run_scenario(program, work_dir)
     except Exception as failure:
-        if not isinstance(failure, (TestFailure, SessionError)):
+        if not isinstance(failure, (TestFailure, SessionError, ProcessError)):
             traceback.print_exc()
         print(f"{TEST_NAME}: FAILED: {failure}", file=sys.stderr)
         for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log", "at-spi-bus-launcher.log"):

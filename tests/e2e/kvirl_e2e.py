@@ -11,12 +11,8 @@ grabbed over and over through one Xlib connection. Exits 0 when every check hold
 prints what went wrong and exits 1.
 """
 
-import ctypes
 import os
-import secrets
-import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -29,9 +25,16 @@ try:
 except ImportError:
     sys.exit("kvirl_e2e: python3-xlib is missing (scripts/install-deps installs it)")
 
-WINDOW_TITLE = "Квирл"
+from processes import ProcessError, end_with_parent, run_quietly, stop_process
+from x_server import XServer
 
-PR_SET_PDEATHSIG = 1  # from <sys/prctl.h>
+WINDOW_TITLE = "Квирл"
+# The window class that the desktop entry's StartupWMClass names, so that a desktop ties the
+# running window to the entry and its icon.
+WINDOW_CLASS = "Kvirl"
+# The name the program is started under. Qt would make a window class of it ("Kvirl-e2e") if
+# the program gave none of its own; the instance name follows it, as X11 programs do.
+PROGRAM_NAME = "kvirl-e2e"
 
 # Places in the window's client area, in pixels, as the window lays out its controls.
 DISPLAY_AREA = (8, 8, 182, 163)  # x, y, width, height of the display image at its largest
@@ -83,7 +86,6 @@ STEPS_TO_SHOW_DIRECTION = 8
 STEPS_ALLOWED_BEFORE_A_SWITCH = 4
 
 # Generous limits, for a loaded machine; nothing is judged by how fast it goes.
-SERVER_START_TIMEOUT_S = 30
 WINDOW_TIMEOUT_S = 30
 LABEL_TIMEOUT_S = 10
 DIRECTION_TIMEOUT_S = 30
@@ -109,94 +111,6 @@ def log(message):
 
 
 # ---------------------------------------------------------------------------------------------
-# The X server
-
-
-class XServer:
-    """A private Xvfb with its own cookie, on a display number it chooses itself.
-
-    -displayfd lets Xvfb take the first number whose socket is free, so neither a leftover lock
-    file nor another test starting an X server at the same moment can get in the way.
-    """
-
-    def __init__(self, work_dir):
-        cookie = secrets.token_hex(16)
-        # The server takes every cookie of its file, whatever display it is written for; the
-        # clients look theirs up by display number, which is known only once the server runs.
-        server_auth = os.path.join(work_dir, "server.xauth")
-        self.client_auth = os.path.join(work_dir, "client.xauth")
-        run_quietly(["xauth", "-f", server_auth, "add", ":0", ".", cookie])
-
-        read_end, write_end = os.pipe()
-        with open(os.path.join(work_dir, "xvfb.log"), "w") as log_file:
-            self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-auth", server_auth, "-screen", "0", "800x600x24"],
-                pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=log_file, preexec_fn=end_with_this_test)
-        os.close(write_end)
-        try:
-            number = read_display_number(read_end, SERVER_START_TIMEOUT_S)
-        finally:
-            os.close(read_end)
-        if number is None:
-            status = self.process.poll()
-            self.stop()
-            raise TestFailure(f"Xvfb exited with {status}" if status is not None
-                              else f"Xvfb did not start within {SERVER_START_TIMEOUT_S} s")
-        self.name = f":{number}"
-        run_quietly(["xauth", "-f", self.client_auth, "add", self.name, ".", cookie])
-
-    def client_environment(self):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.name
-        env["XAUTHORITY"] = self.client_auth
-        return env
-
-    def stop(self):
-        stop_process(self.process)
-
-
-def read_display_number(fd, timeout_s):
-    """Reads the number Xvfb writes to its -displayfd once it accepts clients."""
-    text = b""
-    deadline = time.monotonic() + timeout_s
-    while not text.endswith(b"\n"):
-        remaining = deadline - time.monotonic()
-        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
-            return None
-        chunk = os.read(fd, 16)
-        if not chunk:
-            return None
-        text += chunk
-    return int(text)
-
-
-def run_quietly(command, env=None):
-    result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                            text=True, timeout=30)
-    check(result.returncode == 0,
-          f"{' '.join(command)} failed with {result.returncode}: {result.stderr.strip()}")
-
-
-def end_with_this_test():
-    """Run in a child before it starts: should this test be killed (a CTest timeout), the
-    kernel ends the child too, so that no X server or program is left running."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def stop_process(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
-# ---------------------------------------------------------------------------------------------
 # The program and its window
 
 
@@ -212,8 +126,9 @@ def start_kvirl(program, server, work_dir):
     stdout_path = os.path.join(work_dir, "kvirl.stdout")
     stderr_path = os.path.join(work_dir, "kvirl.stderr")
     with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-        process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                                   stdout=stdout, stderr=stderr, preexec_fn=end_with_this_test)
+        process = subprocess.Popen([PROGRAM_NAME], executable=program, env=env,
+                                   stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                   preexec_fn=end_with_parent)
     return process, stdout_path, stderr_path
 
 
@@ -515,6 +430,9 @@ def run_scenario(program, work_dir):
         os.environ["XAUTHORITY"] = server.client_auth
         connection = xdisplay.Display(server.name)
         window = find_main_window(connection, kvirl)
+        wm_class = window.get_wm_class()
+        check(wm_class == (PROGRAM_NAME, WINDOW_CLASS),
+              f"the window's class is {wm_class}, not ({PROGRAM_NAME!r}, {WINDOW_CLASS!r})")
         screen = Screen(connection, window)
         keys_and_mouse = Input(server, window)
 
@@ -563,7 +481,7 @@ def main():
     try:
         run_scenario(program, work_dir)
     except Exception as failure:
-        if not isinstance(failure, TestFailure):
+        if not isinstance(failure, (TestFailure, ProcessError)):
             traceback.print_exc()
         print(f"kvirl_e2e: FAILED: {failure}", file=sys.stderr)
         show_file(os.path.join(work_dir, "kvirl.stderr"), "kvirl's standard error")

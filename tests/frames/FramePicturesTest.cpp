@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frames/FramePictures.h"
@@ -144,6 +146,18 @@ TEST_F(FramePicturesTest, UseOnlyTheFourColours) {
     }
 }
 
+// The first and the last black pixel of row `y`, the first after the last if the row has none.
+std::pair<int, int> BlackSpan(const FramePicture& picture, int y) {
+    int first = picture.Width();
+    int last = -1;
+    for (int x = 0; x < picture.Width(); ++x) {
+        if (picture.PixelAt(x, y) != kBlack) continue;
+        first = std::min(first, x);
+        last = x;
+    }
+    return {first, last};
+}
+
 // Each row's black pixels bound the pyramid: nothing of a face may show left of the first one or
 // right of the last. The row the frames after A add below the pyramid is left to its own test.
 TEST_F(FramePicturesTest, PaintNothingOutsideTheOutline) {
@@ -152,13 +166,7 @@ TEST_F(FramePicturesTest, PaintNothingOutsideTheOutline) {
         int strays = 0;
         std::string firstStray;
         for (int y = 0; y < 162; ++y) {
-            int firstBlack = picture.Width();
-            int lastBlack = -1;
-            for (int x = 0; x < picture.Width(); ++x) {
-                if (picture.PixelAt(x, y) != kBlack) continue;
-                firstBlack = std::min(firstBlack, x);
-                lastBlack = x;
-            }
+            const auto [firstBlack, lastBlack] = BlackSpan(picture, y);
             for (int x = 0; x < picture.Width(); ++x) {
                 const bool outside = x < firstBlack || x > lastBlack;
                 const Rgb colour = picture.PixelAt(x, y);
@@ -170,6 +178,26 @@ TEST_F(FramePicturesTest, PaintNothingOutsideTheOutline) {
             }
         }
         EXPECT_EQ(strays, 0) << HolderName(holder) << ": the first is " << firstStray;
+    }
+}
+
+// Inside the outline every pixel belongs to a face or to a line: a face that leaves a pixel
+// unfilled shows the background through it. This holds for every row, the extra bottom row of
+// the frames after A included.
+TEST_F(FramePicturesTest, LeaveNoBackgroundBetweenTheFirstAndLastBlackOfARow) {
+    for (const FrameHolder holder : kAllFrameHolders) {
+        const FramePicture& picture = Picture(holder);
+        int holes = 0;
+        std::string firstHole;
+        for (int y = 0; y < picture.Height(); ++y) {
+            const auto [firstBlack, lastBlack] = BlackSpan(picture, y);
+            for (int x = firstBlack; x <= lastBlack; ++x) {
+                if (picture.PixelAt(x, y) != kBackground) continue;
+                if (holes++ == 0)
+                    firstHole = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+        EXPECT_EQ(holes, 0) << HolderName(holder) << ": the first is at " << firstHole;
     }
 }
 
@@ -301,6 +329,40 @@ TEST_F(FramePicturesTest, CountColoursCloseToTheStoredPictures) {
             EXPECT_NEAR(counts[i], c.stored[i], 0.05 * c.stored[i])
                 << HolderName(c.holder) << " " << Name(colours[i]);
         }
+    }
+}
+
+// FNV-1a over 64 bits, written out so that a fingerprint is the same with every compiler and
+// standard library the suite runs with.
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const std::uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3;
+    }
+    return hash;
+}
+
+std::string Hex(std::uint64_t value) {
+    std::string text = "0x0000000000000000";
+    for (std::size_t digit = text.size() - 1; value != 0; --digit, value >>= 4) {
+        text[digit] = "0123456789abcdef"[value & 0xF];
+    }
+    return text;
+}
+
+// Every byte of the four files, so that any change to what is drawn, however small, is made on
+// purpose. To renew after a deliberate change to the drawing: look at the new frames, then copy
+// the fingerprints the failing test prints into this table.
+TEST_F(FramePicturesTest, MatchTheirFingerprints) {
+    const std::pair<FrameHolder, std::uint64_t> fingerprints[] = {
+        {Image2, 0x5ad0be4947cd641d},
+        {Image3, 0x89cc18f7cafbb379},
+        {Image4, 0x4b3d02908912e49b},
+        {Image5, 0x3ac1f8691f8af489},
+    };
+    for (const auto& [holder, fingerprint] : fingerprints) {
+        EXPECT_EQ(Hex(Fnv1a64(Picture(holder).Bytes())), Hex(fingerprint)) << HolderName(holder);
     }
 }
 

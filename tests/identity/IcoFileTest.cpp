@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "icon/IcoFile.h"
 #include "icon/KvirlIcon.h"
 #include "tests/identity/ByteReader.h"
 
@@ -122,6 +128,98 @@ TEST_F(GeneratedIco, BitmapsDecodeToTheDrawnImages) {
         EXPECT_EQ(decoded.palette, drawn[i].palette);
         EXPECT_EQ(decoded.pixels, drawn[i].pixels);
         EXPECT_EQ(decoded.mask, drawn[i].mask);
+    }
+}
+
+// A plain image the encoder takes: every pixel the first colour, none transparent.
+IconImage Plain(int bitsPerPixel, int width, int height) {
+    IconImage image;
+    image.width = width;
+    image.height = height;
+    image.bitsPerPixel = bitsPerPixel;
+    image.palette.resize(std::size_t{1} << bitsPerPixel);
+    const auto count = static_cast<std::size_t>(std::max(width, 0) * std::max(height, 0));
+    image.pixels.assign(count, 0);
+    image.mask.assign(count, 0);
+    return image;
+}
+
+template <typename Change>
+IconImage Changed(IconImage image, Change change) {
+    change(image);
+    return image;
+}
+
+// Each limit of what the encoder takes, from just inside, which it encodes, and from just
+// outside, which it rejects.
+TEST(EncodeIco, TakesImagesUpToItsLimitsAndRejectsThoseJustBeyond) {
+    struct Case {
+        const char* what;
+        IconImage image;
+        bool accepted;
+        std::size_t copies = 1;
+    };
+    const Case cases[] = {
+        {"no image", Plain(1, 1, 1), false, 0},
+        {"65535 images", Plain(1, 1, 1), true, 0xFFFF},
+        {"65536 images", Plain(1, 1, 1), false, 0x10000},
+
+        {"1 bit per pixel", Plain(1, 1, 1), true},
+        {"4 bits per pixel", Plain(4, 1, 1), true},
+        {"0 bits per pixel", Plain(0, 1, 1), false},
+        {"2 bits per pixel", Plain(2, 1, 1), false},
+        {"3 bits per pixel", Plain(3, 1, 1), false},
+        {"5 bits per pixel", Plain(5, 1, 1), false},
+        {"8 bits per pixel", Plain(8, 1, 1), false},
+
+        {"256 x 256", Plain(4, 256, 256), true},
+        {"width 0", Plain(4, 0, 1), false},
+        {"width 257", Plain(4, 257, 1), false},
+        {"height 0", Plain(4, 1, 0), false},
+        {"height 257", Plain(4, 1, 257), false},
+
+        {"1 bit, 1 colour", Changed(Plain(1, 1, 1), [](IconImage& i) { i.palette.resize(1); }),
+         false},
+        {"1 bit, 3 colours", Changed(Plain(1, 1, 1), [](IconImage& i) { i.palette.resize(3); }),
+         false},
+        {"4 bits, 15 colours", Changed(Plain(4, 1, 1), [](IconImage& i) { i.palette.resize(15); }),
+         false},
+        {"4 bits, 17 colours", Changed(Plain(4, 1, 1), [](IconImage& i) { i.palette.resize(17); }),
+         false},
+
+        {"a pixel short", Changed(Plain(4, 2, 2), [](IconImage& i) { i.pixels.resize(3); }), false},
+        {"a pixel over", Changed(Plain(4, 2, 2), [](IconImage& i) { i.pixels.resize(5); }), false},
+        {"a mask bit short", Changed(Plain(4, 2, 2), [](IconImage& i) { i.mask.resize(3); }),
+         false},
+        {"a mask bit over", Changed(Plain(4, 2, 2), [](IconImage& i) { i.mask.resize(5); }), false},
+
+        {"1 bit, last colour", Changed(Plain(1, 2, 1), [](IconImage& i) { i.pixels[1] = 1; }),
+         true},
+        {"1 bit, colour past the palette",
+         Changed(Plain(1, 2, 1), [](IconImage& i) { i.pixels[1] = 2; }), false},
+        {"4 bits, last colour", Changed(Plain(4, 2, 1), [](IconImage& i) { i.pixels[1] = 15; }),
+         true},
+        {"4 bits, colour past the palette",
+         Changed(Plain(4, 2, 1), [](IconImage& i) { i.pixels[1] = 16; }), false},
+        {"transparent", Changed(Plain(4, 2, 1), [](IconImage& i) { i.mask[1] = 1; }), true},
+        {"mask neither 0 nor 1", Changed(Plain(4, 2, 1), [](IconImage& i) { i.mask[1] = 2; }),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<IconImage> images(c.copies, c.image);
+        if (!c.accepted) {
+            EXPECT_THROW(EncodeIco(images), std::invalid_argument);
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        EXPECT_NO_THROW(bytes = EncodeIco(images));
+        if (bytes.empty()) continue;
+        const ByteReader in(bytes);
+        EXPECT_EQ(in.U16(4), c.copies) << "images in the directory";
+        // A side of 256 does not fit the directory's byte and is stored as 0.
+        EXPECT_EQ(in.U8(6), c.image.width % 256) << "width";
+        EXPECT_EQ(in.U8(7), c.image.height % 256) << "height";
     }
 }
 

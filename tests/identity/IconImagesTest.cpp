@@ -4,11 +4,15 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "icon/KvirlIcon.h"
-#include "window/KvirlIconQt.h"
+#include "qticon/KvirlIconQt.h"
 
 namespace kvirl {
 namespace {
@@ -97,6 +101,108 @@ TEST(IconImages, ShowAWhiteWindowWithCyanCaptionAndGreyArrowAtLowerRight) {
         EXPECT_GT(greyX / greyCount, image.width / 2);
         EXPECT_GT(greyY / greyCount, image.height / 2);
     }
+}
+
+// An image as text, a row a line, one character a pixel: '#' black, 'c' cyan, 'g' grey, '-'
+// white, and '.' where the desktop shows through. A transparent pixel must be black, so that it
+// leaves the desktop under the mask as it is; any other colour shows as '?'.
+std::string TextPicture(const IconImage& image) {
+    const std::pair<Rgb, char> characters[] = {
+        {kBlack, '#'}, {kCyan, 'c'}, {kGrey, 'g'}, {kWhite, '-'}};
+    std::string text = "\n";
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb colour = image.palette.at(image.PixelAt(x, y));
+            char shown = '?';
+            if (image.TransparentAt(x, y)) {
+                if (colour == kBlack) shown = '.';
+            } else {
+                for (const auto& [known, character] : characters)
+                    if (colour == known) shown = character;
+            }
+            text += shown;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The two sixteen-colour images pixel for pixel. When the drawing changes on purpose, the failing
+// test prints the new picture; look it over and paste it here.
+constexpr std::string_view kLargePicture = R"(
+................................
+................................
+................................
+.##############################.
+.#cccccccccccccccccccccccccccc#.
+.#cccccccccccccccccccccccccccc#.
+.#cccccccccccccccccccccccccccc#.
+.#cccccccccccccccccccccccccccc#.
+.#cccccccccccccccccccccccccccc#.
+.##############################.
+.#----------------------------#.
+.#----------------------------#.
+.#------------##--------------#.
+.#-----------#gg#-------------#.
+.#-----------#ggg#------------#.
+.#------------#ggg#-----------#.
+.#-------------#ggg#------#---#.
+.#--------------#ggg#----#g#--#.
+.#---------------#ggg#--#gg#--#.
+.#----------------#ggg##ggg#--#.
+.#-----------------#ggggggg#--#.
+.#------------------#gggggg#--#.
+.#------------------#gggggg#--#.
+.#-----------------#ggggggg#--#.
+.#----------------#gggggggg#--#.
+.#---------------#ggggggggg#--#.
+.#----------------#########---#.
+.#----------------------------#.
+.##############################.
+................................
+................................
+................................
+)";
+
+constexpr std::string_view kSmallPicture = R"(
+................
+################
+#cccccccccccccc#
+#cccccccccccccc#
+#cccccccccccccc#
+################
+#--------------#
+#-------g------#
+#--------g---g-#
+#---------g-gg-#
+#----------ggg-#
+#---------gggg-#
+#--------ggggg-#
+#--------------#
+################
+................
+)";
+
+TEST(IconImages, DrawTheColourImagesPixelForPixel) {
+    const auto images = DrawIconImages();
+    ASSERT_EQ(images.size(), 3u);
+    const std::pair<const IconImage&, std::string_view> pinned[] = {{images[1], kLargePicture},
+                                                                    {images[2], kSmallPicture}};
+    for (const auto& [image, picture] : pinned) {
+        const std::string drawn = TextPicture(image);
+        EXPECT_EQ(drawn, picture) << image.width << " x " << image.height << " as drawn:" << drawn;
+    }
+}
+
+// Two colours cannot show cyan or grey: the two-colour image is the large colour image with all
+// but its white turned black, under the same mask.
+TEST(IconImages, TwoColourImageIsTheColourImageWithAllButWhiteBlack) {
+    const auto images = DrawIconImages();
+    ASSERT_EQ(images.size(), 3u);
+    std::string expected = TextPicture(images[1]);
+    std::replace(expected.begin(), expected.end(), 'c', '#');
+    std::replace(expected.begin(), expected.end(), 'g', '#');
+    EXPECT_EQ(TextPicture(images[0]), expected);
 }
 
 TEST(IconImages, BecomeQtImagesWithTheSameColoursAndTransparency) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a desktop expects there: the executable,
-# its manual page, the desktop entry, the icon theme's PNGs at their sizes and the AppStream metainfo, and that
+# its manual page, the desktop entry, the icon theme's PNGs at their sizes and the AppStream
+# metainfo, that the metainfo and the manual page carry the program's version, and that
 # desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
-#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix> <png size>...
+#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix>
+#                           <folder of the built icons> <version>
 set -euo pipefail
-build=$1 app_id=$2 bin_dir=$3
-shift 3
-sizes=("$@")
+build=$1 app_id=$2 bin_dir=$3 icon_dir=$4 version=$5
+# The sizes the icon theme gets, written out here rather than taken from the list that installs
+# them, so that a size dropped from that list shows.
+sizes=(16 32 48 64 128 256)
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -38,10 +41,25 @@ exec_name=$(entry Exec)
 exec_name=${exec_name%% *}
 [[ -x $prefix/usr/$bin_dir/$exec_name ]] ||
     fail "Exec=$exec_name is not an installed executable in $bin_dir"
-[[ -f $share/man/man6/$exec_name.6 ]] || fail "no manual page $exec_name(6)"
+manual=$share/man/man6/$exec_name.6
+[[ -f $manual ]] || fail "no manual page $exec_name(6)"
+
+# The newest release the metainfo lists, and the version in the manual page's header (the fourth
+# argument of .TH, which man prints at the foot of the page), are the program's.
+release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[[ $release == "$version" ]] || fail "the metainfo's newest release is '$release', not $version"
+header=$(grep -m 1 '^\.TH ' "$manual" || true)
+th_pattern='^\.TH +[^ ]+ +[^ ]+ +[^ ]+ +"([^"]*)"'
+if [[ $header =~ $th_pattern ]]; then
+    [[ ${BASH_REMATCH[1]} == "Kvirl $version" ]] ||
+        fail "the manual page's header gives '${BASH_REMATCH[1]}', not 'Kvirl $version'"
+else
+    fail "the manual page's header '$header' gives no version"
+fi
 
 # Each theme PNG must be where the desktop entry's Icon name leads and as large as its folder
-# says; the width and height are the big-endian words at bytes 16 and 20 of a PNG.
+# says; the width and height are the big-endian words at bytes 16 and 20 of a PNG. It must also
+# be the very file the build drew, whose pixels the identity tests check.
 icon=$(entry Icon)
 for size in "${sizes[@]}"; do
     png=$share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -53,7 +71,16 @@ for size in "${sizes[@]}"; do
     width=$(((dims[0] << 24) | (dims[1] << 16) | (dims[2] << 8) | dims[3]))
     height=$(((dims[4] << 24) | (dims[5] << 16) | (dims[6] << 8) | dims[7]))
     [[ $width == "$size" && $height == "$size" ]] || fail "${png#"$prefix"} is ${width}x${height}"
+    cmp -s "$png" "$icon_dir/kvirl-$size.png" ||
+        fail "${png#"$prefix"} is not the build's kvirl-$size.png"
 done
+# And no other size.
+expected_icons=$(for size in "${sizes[@]}"; do echo "${size}x${size}/apps/$icon.png"; done | sort)
+installed_icons=$( (cd "$share/icons/hicolor" 2>/dev/null && find . -type f) | sed 's|^\./||' | sort)
+if [[ $installed_icons != "$expected_icons" ]]; then
+    fail "the icon theme's files differ from the expected ones (<):"$'\n'"$(
+        diff <(echo "$expected_icons") <(echo "$installed_icons") || true)"
+fi
 
 # desktop-file-validate exits 0 on warnings; any word from it counts as a failure.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects the entry"

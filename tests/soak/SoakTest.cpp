@@ -13,9 +13,9 @@
 #include <string>
 
 #include "tests/support/HeldTicks.h"
+#include "tests/support/ProgramWindow.h"
 #include "tests/support/ScrollBarParts.h"
-#include "window/ImageBox.h"
-#include "window/MainWindow.h"
+#include "window/DisplayImage.h"
 #include "window/TickTimer.h"
 
 namespace kvirl::testing {
@@ -93,7 +93,8 @@ class SoakTest : public ::testing::Test {
 
     static constexpr int kActions = 12;
 
-    MainWindow window_;
+    ProgramWindow program_;
+    FormWindow& window_ = program_.window;
     const Controls& controls_ = window_.controls();
 };
 

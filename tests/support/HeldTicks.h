@@ -2,18 +2,36 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "window/TickTimer.h"
 
 namespace kvirl::testing {
 
-// Keeps a running timer's ticks from reaching anything on their own, so that a test or a
-// benchmark decides when each tick comes; the timer stays active, as in the program. Serves any
-// timer with a timeout signal: the window's TickTimer and the floor window's QTimer.
-inline void HoldTicks(QObject& timer) {
+// Keeps a running timer's ticks from coming on their own, so that a test or a benchmark decides
+// when each tick comes; the timer stays active with its schedule, as in the program.
+//
+// Timer1 wakes up through the socket notifier on its timerfd: switched off, it takes no
+// expiration and so gives no tick, while every other signal of the timer (a failure among them)
+// still reaches its listeners. Hold the ticks once the timer has started.
+inline void HoldTicks(TickTimer& timer) {
+    for (QSocketNotifier* wakeUp : timer.findChildren<QSocketNotifier*>()) {
+        wakeUp->setEnabled(false);
+    }
+}
+
+// The floor window's QTimer: its only signal is the tick.
+inline void HoldTicks(QTimer& timer) {
     timer.blockSignals(true);
 }
 
 // Delivers one tick of a held timer through the very signal its listeners are connected to.
-inline void DeliverTick(QObject& timer) {
+inline void DeliverTick(TickTimer& timer) {
+    QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+inline void DeliverTick(QTimer& timer) {
     timer.blockSignals(false);
     QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
     timer.blockSignals(true);

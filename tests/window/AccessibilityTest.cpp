@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +54,24 @@ TEST_F(AccessibilityTest, WindowListsOnlyTheControlsItShows) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(window->indexOfChild(box), -1);
         EXPECT_TRUE(box->state().invisible);
+    }
+}
+
+TEST_F(AccessibilityTest, ButtonsAreNamedByTheirCaptionsAndSayWhichWayTheyTurn) {
+    struct Expected {
+        QPushButton* button;
+        const char* name;
+        const char* description;
+    };
+    for (const Expected& expected :
+         {Expected{controls_.command1, "Влево", "Вращать пирамиду влево"},
+          Expected{controls_.command2, "Вправо", "Вращать пирамиду вправо"}}) {
+        SCOPED_TRACE(expected.name);
+        QAccessibleInterface* button = InterfaceOf(expected.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), expected.name);
+        EXPECT_EQ(button->text(QAccessible::Description), expected.description);
     }
 }
 

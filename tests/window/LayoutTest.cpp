@@ -88,7 +88,8 @@ TEST_F(LayoutTest, SpeedBarAndTimerStartAtEightyMilliseconds) {
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 120);
     EXPECT_EQ(bar->value(), 80);
-    EXPECT_EQ(std::minmax(bar->singleStep(), bar->pageStep()), std::minmax(1, 5));
+    EXPECT_EQ(bar->singleStep(), 1) << "an arrow's step";
+    EXPECT_EQ(bar->pageStep(), 5) << "a track click's step";
     EXPECT_TRUE(controls_.timer1->isActive());
     EXPECT_EQ(controls_.timer1->interval(), 80);
 }

@@ -5,14 +5,53 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScreen>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/window/WindowFixture.h"
+#include "window/RepaintPacer.h"
 
 namespace kvirl::testing {
 namespace {
+
+using namespace std::chrono_literals;
+
+// A held repaint goes out once a whole refresh interval has passed since the last one, never
+// earlier, and without much delay past it; one asked for later than that is not held at all.
+TEST(RepaintHoldTimeTest, HoldsUntilAWholeRefreshIntervalHasPassed) {
+    struct Case {
+        std::chrono::nanoseconds refresh;
+        std::chrono::nanoseconds since;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {16'666'666ns, 0ns},
+        {16'666'666ns, 1ns},
+        {16'666'666ns, 1ms},
+        {16'666'666ns, 16ms},
+        {16'666'666ns, 16'666'665ns},
+        { 6'944'444ns, 3'500'000ns},   // 144 Hz
+        {        1ms,  999'999ns},
+        {16'666'666ns, 16'666'666ns},  // from here on, a whole interval has passed
+        {16'666'666ns, 16'666'667ns},
+        {16'666'666ns, 1s},
+        { 6'944'444ns, 7ms},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.refresh.count() << " ns, " << c.since.count() << " ns");
+        const std::chrono::nanoseconds hold = RepaintHoldTime(c.refresh, c.since);
+        if (c.since >= c.refresh) {
+            EXPECT_EQ(hold, 0ns) << "a repaint a whole interval late was held";
+        } else {
+            EXPECT_GE(c.since + hold, c.refresh) << "let go before a whole interval had passed";
+            EXPECT_LT(c.since + hold, c.refresh + 1ms) << "held well past the interval";
+        }
+    }
+}
 
 // Notes when each widget of the window paints, and what the display and the label showed then.
 class PaintLog : public QObject {

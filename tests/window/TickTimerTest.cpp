@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTest>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/OpenTimerFds.h"
 #include "window/TickTimer.h"
 
 #if defined(Q_OS_LINUX)
@@ -24,17 +28,6 @@
 namespace kvirl::testing {
 namespace {
 
-std::set<int> OpenTimerFds() {
-    std::set<int> fds;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code gone;  // the iterator's own descriptor is closed by the time it is read
-        if (std::filesystem::read_symlink(entry.path(), gone) == "anon_inode:[timerfd]") {
-            fds.insert(std::stoi(entry.path().filename()));
-        }
-    }
-    return fds;
-}
-
 constexpr std::int64_t kNsPerMs = 1'000'000;
 
 std::int64_t Ns(const timespec& time) {
@@ -42,14 +35,27 @@ std::int64_t Ns(const timespec& time) {
 }
 
 // A TickTimer and a count of its timeouts; once it has started, the timerfd it made, found among
-// the process's open descriptors.
+// the process's open descriptors. Qt says nothing while it runs: a socket notifier left watching
+// a descriptor that the timer has closed shows only as Qt's warning.
 class TickTimerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QObject::connect(&timer_, &TickTimer::timeout, [this] { ++ticks_; });
+        previousHandler_ = qInstallMessageHandler(&RecordQtMessage);
+    }
+
+    void TearDown() override {
+        qInstallMessageHandler(previousHandler_);
+        EXPECT_TRUE(qtMessages_.isEmpty()) << qtMessages_.join(u'\n').toStdString();
+        qtMessages_.clear();
+    }
+
+    static void RecordQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+        qtMessages_.append(message);
     }
 
     void Start(int ms) {
+        fd_ = -1;
         const std::set<int> before = OpenTimerFds();
         timer_.setInterval(ms);
         timer_.start();
@@ -78,6 +84,10 @@ class TickTimerTest : public ::testing::Test {
     TickTimer timer_;
     int fd_ = -1;
     int ticks_ = 0;
+
+  private:
+    inline static QStringList qtMessages_;
+    QtMessageHandler previousHandler_ = nullptr;
 };
 
 TEST_F(TickTimerTest, StartArmsThePeriodAndStopLetsGoOfTheTimerfd) {
@@ -135,12 +145,67 @@ TEST_F(TickTimerTest, SeveralExpirationsAtOneWakeUpGiveOneTick) {
     EXPECT_EQ(Ns(Schedule().it_interval), 5'000 * kNsPerMs);
 }
 
+// A handler served earlier in the same wake-up may set a new period while Timer1's expirations
+// are waiting to be read. The new period clears them, so Timer1 then reads nothing: no tick is
+// due, and that is no failure.
+TEST_F(TickTimerTest, AWakeUpWhoseExpirationsANewPeriodClearedIsNoFailure) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    // Made before Timer1's own notifier, so that the event loop serves it first.
+    QSocketNotifier earlier(pipeFds[0], QSocketNotifier::Read);
+    int periodChanges = 0;
+    QObject::connect(&earlier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+        timer_.setInterval(5'000);
+        ++periodChanges;
+    });
+    const QSignalSpy failures(&timer_, &TickTimer::failed);
+    Start(5'000);
+    if (!SetPendingExpirations(1)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+
+    LetTheLoopRun();
+    EXPECT_EQ(periodChanges, 1);
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(ticks_, 0) << "the expiration was read before the new period cleared it";
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 5'000 * kNsPerMs);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
 TEST_F(TickTimerTest, StopTakesNoFurtherTicks) {
     Start(5'000);
     if (!SetPendingExpirations(2)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
     timer_.stop();
     LetTheLoopRun();
     EXPECT_EQ(ticks_, 0);
+}
+
+// A handler of a tick may stop Timer1, from within the wake-up that gave the tick. The timerfd
+// is closed then and there, no tick follows, and a new start ticks again.
+TEST_F(TickTimerTest, AStopInsideATickClosesTheTimerfdAtOnceAndANewStartTicksAgain) {
+    bool stopped = false;
+    bool closedAtTheStop = false;
+    QObject::connect(&timer_, &TickTimer::timeout, [&] {
+        if (stopped) return;
+        stopped = true;
+        timer_.stop();
+        closedAtTheStop = !OpenTimerFds().contains(fd_);
+    });
+    Start(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ticks_ >= 1; }, 10'000));
+    EXPECT_TRUE(closedAtTheStop) << "the timerfd was still open after the stop";
+    EXPECT_FALSE(timer_.isActive());
+    // Twenty periods and more.
+    QTest::qWait(20);
+    EXPECT_EQ(ticks_, 1) << "ticks came after the stop";
+
+    Start(1);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(Ns(Schedule().it_interval), 1 * kNsPerMs);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ticks_ >= 3; }, 10'000));
 }
 
 TEST_F(TickTimerTest, TicksComeFromTheClock) {

@@ -9,9 +9,9 @@
 
 #include "tests/support/HeldTicks.h"
 #include "tests/support/RecordingView.h"
-#include "window/BoundForm.h"
+#include "window/DisplayImage.h"
+#include "window/FormBinding.h"
 #include "window/FormWindow.h"
-#include "window/ImageBox.h"
 #include "window/TickTimer.h"
 #include "window/WidgetSpinView.h"
 
@@ -24,6 +24,7 @@ namespace kvirl::testing {
 class WindowFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(binding_.Start());
         HoldTicks(*controls_.timer1);
         window_.show();
         window_.activateWindow();
@@ -32,13 +33,13 @@ class WindowFixture : public ::testing::Test {
 
     void Tick() { DeliverTick(*controls_.timer1); }
 
-    const SpinState& State() const { return bound_.form.State(); }
+    const SpinState& State() const { return binding_.State(); }
 
     FormWindow window_;
     const Controls& controls_ = window_.controls();
     WidgetSpinView widgets_{controls_};
     RecordingView view_{&widgets_};
-    BoundForm bound_{window_, view_};
+    FormBinding binding_{window_, view_};
 };
 
 }  // namespace kvirl::testing

@@ -1,4 +1,4 @@
-#include "window/KvirlIconQt.h"
+#include "qticon/KvirlIconQt.h"
 
 #include <QPixmap>
 

@@ -13,7 +13,7 @@ import signal
 import subprocess
 import time
 
-from kvirl_e2e import end_with_this_test, stop_process
+from processes import end_with_parent, stop_process
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 BUS_START_TIMEOUT_S = 30
@@ -40,7 +40,7 @@ class AccessibilitySession:
                  f"--address={self.address}", f"--print-address={write_end}"],
                 pass_fds=[write_end], env=env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=log_file, start_new_session=True,
-                preexec_fn=end_with_this_test)
+                preexec_fn=end_with_parent)
         os.close(write_end)
         try:
             ready = select.select([read_end], [], [], BUS_START_TIMEOUT_S)[0]
@@ -56,7 +56,7 @@ class AccessibilitySession:
             self.launcher = subprocess.Popen(
                 [LAUNCHER, "--launch-immediately"], env=env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=log_file, start_new_session=True,
-                preexec_fn=end_with_this_test)
+                preexec_fn=end_with_parent)
 
     def switch_accessibility(self, enabled):
         """Does what a desktop's accessibility switch does: sets org.a11y.Status.IsEnabled on

@@ -1,4 +1,4 @@
-#include "frames/BitmapWriter.h"
+#include "bitmap/BitmapWriter.h"
 
 namespace kvirl::bitmap {
 

@@ -1,10 +1,13 @@
 // How the program ends: cleanly with status 0 when its window is closed, and with a failure
-// status and a message naming the operation when a control operation fails.
+// status and a message naming the operation when a control operation fails, also where nobody
+// can see the screen and so nobody could dismiss a message box.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -14,15 +17,19 @@ struct ProbeResult {
     QString errorOutput;
 };
 
-ProbeResult RunProbe(const QString& mode) {
+ProbeResult RunProbe(const QString& mode, const QString& platform = "offscreen") {
     QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", platform);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.start(KVIRL_EXIT_PROBE, {mode});
-    EXPECT_TRUE(probe.waitForFinished(30'000)) << "the window did not end";
+    if (!probe.waitForFinished(30'000)) {
+        ADD_FAILURE() << "the window did not end";
+        probe.kill();
+        probe.waitForFinished();
+    }
     return {probe.exitCode(), probe.exitStatus(), QString::fromUtf8(probe.readAllStandardError())};
 }
 
@@ -33,11 +40,12 @@ TEST(ExitTest, ClosingTheWindowAtTheFastestPeriodEndsCleanly) {
     EXPECT_EQ(result.errorOutput, "");
 }
 
-class FailedOperation : public ::testing::TestWithParam<const char*> {};
+// The operation that fails, and the headless platform the probe runs on.
+class FailedOperation : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(FailedOperation, EndsTheProgramWithAMessageNamingIt) {
-    const QString operation = GetParam();
-    const ProbeResult result = RunProbe(operation);
+    const QString operation = std::get<0>(GetParam());
+    const ProbeResult result = RunProbe(operation, std::get<1>(GetParam()));
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << "crashed instead of ending cleanly";
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errorOutput, "kvirl: fatal error: " + operation + ": refused by the test\n");
@@ -57,7 +65,12 @@ TEST(ExitTest, ATimerWithoutItsTimerfdEndsTheProgramWithAMessageNamingTheCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FailedOperation,
-                         ::testing::Values("SetDisplayPicture", "SetPeriodText", "SetTimerPeriod",
-                                           "GetSpeedValue"));
+                         ::testing::Combine(::testing::Values("SetDisplayPicture", "SetPeriodText",
+                                                              "SetTimerPeriod", "GetSpeedValue"),
+                                            ::testing::Values("offscreen", "minimal")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_on_" +
+                                    std::get<1>(info.param);
+                         });
 
 }  // namespace

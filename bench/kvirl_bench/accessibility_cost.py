@@ -1,15 +1,12 @@
-#!/usr/bin/python3
 """What Qt's accessibility bridge costs kvirl at its fastest period.
 
-    cpu_with_bridge.py PATH_TO_KVIRL [SECONDS]
-
-Runs on the X server of DISPLAY (scripts/bench gives it a private Xvfb). Starts a private
-session bus and accessibility bus, registers a listener for every object: and window: event as a
-screen reader does, and runs kvirl at 1 ms (Tab to the speed bar, Home, as scripts/bench drives
-it) with the desktop's accessibility switch off and on, in turns. Prints kvirl's CPU seconds per
-wall second in each case, over SECONDS (10 when not given) a run, and their ratio.
+Starts a private Xvfb, a private session bus and accessibility bus, registers a listener for
+every object: and window: event as a screen reader does, and runs kvirl at 1 ms (Tab to the
+speed bar, Home, as the other measurements drive it) with the desktop's accessibility switch off
+and on, in turns. Prints kvirl's CPU seconds per wall second in each case, and their ratio.
 """
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -17,18 +14,15 @@ import sys
 import tempfile
 import time
 
-# The shared modules are imported from the source tree, which gets no bytecode cache.
-sys.dont_write_bytecode = True
-top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(top, "tests", "e2e"))
-sys.path.insert(0, os.path.join(top, "scripts"))
+from atspi_session import AccessibilitySession, Listener, find_application
+from processes import end_with_parent, stop_process
 
-from atspi_session import AccessibilitySession, Listener, find_application  # noqa: E402
-from bench_measure import cpu_seconds as process_cpu_seconds  # noqa: E402
+from kvirl_bench.procfs import cpu_seconds as process_cpu_seconds
+from kvirl_bench.procfs import group_members
+from kvirl_bench.watched import KVIRL_TITLE, go_to_fastest, private_x_server, xdotool
 
 ROUNDS = 2  # each setting is run this often, the two alternating, against drift of the machine
 SETTLE_S = 2
-WINDOW_TITLE = "Квирл"
 
 
 def cpu_seconds(pids):
@@ -43,32 +37,13 @@ def cpu_seconds(pids):
     return total
 
 
-def group_members(group):
-    members = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if os.getpgid(int(entry)) == group:
-                    members.append(int(entry))
-            except ProcessLookupError:
-                pass
-    return members
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
-                          text=True, timeout=30).stdout
-
-
 def start_at_fastest(program, env, log_path):
     log = open(log_path, "w")
     process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                               stderr=subprocess.STDOUT)
+                               stderr=subprocess.STDOUT, preexec_fn=end_with_parent)
     window = xdotool("search", "--sync", "--all", "--onlyvisible", "--pid", str(process.pid),
-                     "--name", f"^{WINDOW_TITLE}$").split()[0]
-    # The focus starts on Влево; Tab goes on to the speed bar, whose top end is 1 ms.
-    xdotool("windowfocus", "--sync", window)
-    xdotool("key", "--delay", "50", "Tab", "Home")
+                     "--name", f"^{KVIRL_TITLE}$").split()[0]
+    go_to_fastest(window)
     return process, log
 
 
@@ -80,7 +55,7 @@ def check_at_fastest(application):
         if bars and bars[0].queryValue().currentValue == 1.0:
             return
         if time.monotonic() > deadline:
-            sys.exit("cpu_with_bridge: the speed bar did not reach 1 ms")
+            sys.exit("accessibility_cost: the speed bar did not reach 1 ms")
         time.sleep(0.1)
 
 
@@ -97,25 +72,20 @@ def measure(program, env, session, listener, pyatspi, bridge_on, seconds, log_pa
             check_at_fastest(find_application(pyatspi, process, 30))
         listener.pump(SETTLE_S)
         if not bridge_on and on_bus(pyatspi, process):
-            sys.exit("cpu_with_bridge: kvirl is on the accessibility bus with the switch off")
+            sys.exit("accessibility_cost: kvirl is on the accessibility bus with the switch off")
         buses = group_members(session.launcher.pid)
         start = time.monotonic(), cpu_seconds([process.pid]), cpu_seconds(buses)
         listener.pump(seconds)
         end = time.monotonic(), cpu_seconds([process.pid]), cpu_seconds(buses)
     finally:
-        process.terminate()
-        process.wait(10)
+        stop_process(process)
         log.close()
     wall = end[0] - start[0]
     # A thread of the buses that ends meanwhile takes its time with it.
     return (end[1] - start[1]) / wall, max(0.0, end[2] - start[2]) / wall
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL [SECONDS]")
-    program = os.path.abspath(sys.argv[1])
-    seconds = float(sys.argv[2]) if len(sys.argv) == 3 else 10.0
+def measure_both(program, seconds):
     work_dir = tempfile.mkdtemp(prefix="kvirl-a11y-bench-")
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=work_dir)
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
@@ -155,6 +125,18 @@ def main():
     print(f"{'accessibility bridge on:  kvirl CPU s per wall s':<58} {on:8.4f}")
     print(f"{'  accessibility bus and registry meanwhile, CPU s per wall s':<58} {buses_on:8.4f}")
     print(f"{'ratio on / off':<58} {on / off:8.3f}")
+
+
+def main():
+    parser = argparse.ArgumentParser(
+        prog="python3 -m kvirl_bench.accessibility_cost", description=__doc__,
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("kvirl", help="the kvirl program")
+    parser.add_argument("seconds", type=float, nargs="?", default=10.0,
+                        help="how long each run is measured (default: %(default)g)")
+    options = parser.parse_args()
+    with private_x_server():
+        measure_both(os.path.abspath(options.kvirl), options.seconds)
 
 
 if __name__ == "__main__":

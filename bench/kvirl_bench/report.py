@@ -1,11 +1,10 @@
-"""The report of scripts/bench: reads the results it left in a directory and prints one table,
-Kvirl beside the floor program.
-
-    bench_report.py RESULTS_DIR
+"""The report of scripts/bench: reads the results a run left in its results folder and prints
+one table, kvirl beside the floor program.
 
 A benchmark is found by its family name (BM_KvirlTick) and the parameters it reports as
 counters (repaint=1), never by the name Google Benchmark makes of its arguments."""
 
+import argparse
 import json
 import os
 import sys
@@ -117,12 +116,16 @@ def table(out_dir):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    parser = argparse.ArgumentParser(
+        prog="python3 -m kvirl_bench.report", description=__doc__,
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out_dir", help="the results folder")
+    options = parser.parse_args()
     try:
-        table(sys.argv[1])
+        table(options.out_dir)
     except Missing as missing:
         sys.exit(f"bench: {missing}")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,4 +1,5 @@
-// Runs the real window as the program does, with one twist chosen by the argument:
+// Runs the real window as the program does, failures ending it as they end the program, with one
+// twist chosen by the argument:
 //   close           - the period is brought down to 1 ms, then the window is closed;
 //   OPERATION       - that view operation fails the first time it is called (a scroll step is
 //                     made at start so that the speed operations are called too);
@@ -15,10 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 
+#include "app/EndOnFailure.h"
 #include "tests/support/RecordingView.h"
-#include "window/BoundForm.h"
+#include "window/FormBinding.h"
 #include "window/FormWindow.h"
 #include "window/WidgetSpinView.h"
 
@@ -29,13 +30,16 @@ namespace {
 struct ProbedWindow {
     explicit ProbedWindow(const char* failing) {
         view.failing = failing;
-        bound.emplace(window, view);
+        QObject::connect(&binding, &kvirl::FormBinding::failed, &window,
+                         [this](const QString& message) { kvirl::EndOnFailure(window, message); });
+        started = binding.Start();
     }
 
     kvirl::FormWindow window;
     kvirl::WidgetSpinView widgets{window.controls()};
     kvirl::testing::RecordingView view{&widgets};
-    std::optional<kvirl::BoundForm> bound;
+    kvirl::FormBinding binding{window, view};
+    bool started = false;
 };
 
 // Lowers the limit on open files to the descriptors open now, so that the next one asked for
@@ -88,6 +92,7 @@ int main(int argc, char* argv[]) {
     const auto probed = std::strcmp(mode, "timerfd_create") == 0
                             ? MakeWindowWithoutDescriptors(mode)
                             : std::make_unique<ProbedWindow>(mode);
+    if (!probed->started) return EXIT_FAILURE;
     kvirl::FormWindow& window = probed->window;
     window.show();
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+class QCoreApplication;
+
+namespace kvirl {
+
+// The program's command line: -h/--help and -v/--version, besides the options of Qt's own that
+// QApplication takes (-platform, -display, -style and the like). It takes no other option and
+// no argument.
+
+// Answers --help or --version, before there is a display or an application object, so that
+// both work where no window could be opened. Gives the exit status when it has answered.
+std::optional<int> AnswerHelpOrVersion(int argc, char* argv[]);
+
+// Once QApplication has taken Qt's own options out of the arguments: an option that is left is
+// unknown and ends the program as Qt's parser does, with a message and status 1; so does an
+// argument, since the program opens no file.
+void RefuseOtherArguments(const QCoreApplication& application);
+
+}  // namespace kvirl

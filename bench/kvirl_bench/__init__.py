@@ -1,0 +1,11 @@
+"""The measuring and report half of scripts/bench, which runs its modules with this folder's
+parent and tests/session on PYTHONPATH:
+
+    x11                 kvirl and the floor program side by side on a private X server
+    soak                kvirl alone at its fastest period for a long run, and its picture
+    soak_picture        draws that picture again from a soak's results
+    accessibility_cost  kvirl's CPU with Qt's accessibility bridge off and on
+    report              the table of all the results a run left
+
+Each is run as `python3 -m kvirl_bench.NAME`; `--help` says what it takes.
+"""

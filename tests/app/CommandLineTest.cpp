@@ -1,0 +1,114 @@
+// The program's command line, tried as a user would, with and without a display: what it prints
+// and the status it ends with. Help and version need no display; anything else is looked at once
+// Qt has taken its own options out.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString output;
+    QString errorOutput;
+};
+
+// Runs the program with no display at all, unless `platform` names one.
+Outcome RunKvirl(const QStringList& arguments, const QString& platform = {}) {
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(variable);
+    }
+    if (!platform.isEmpty()) environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    QProcess kvirl;
+    kvirl.setProcessEnvironment(environment);
+    kvirl.start(KVIRL_PROGRAM, arguments);
+    if (!kvirl.waitForFinished(10'000)) {
+        kvirl.kill();
+        kvirl.waitForFinished();
+        ADD_FAILURE() << "the program did not end by itself";
+    }
+    return {kvirl.exitCode(), QString::fromUtf8(kvirl.readAllStandardOutput()),
+            QString::fromUtf8(kvirl.readAllStandardError())};
+}
+
+const QString kNoDisplay =
+    "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+
+TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
+    struct Case {
+        QStringList arguments;
+        QString platform;
+        int exitCode;
+        QString output;       // the start of what it prints on standard output
+        QString errorOutput;  // the start of its one line on standard error
+        QString named;        // what that line names
+    };
+    const QString usage = QStringLiteral("Usage: %1 [options]\n").arg(KVIRL_PROGRAM);
+    // Qt's parser says it in the program's language, Russian, where Qt's translation is installed.
+    const QString qtsRefusal = "Kvirl: ";
+    // clang-format off
+    const Case cases[] = {
+        {{"--version"},                              {},          0, "Kvirl 1.00\n", "", ""},
+        {{"-v"},                                     {},          0, "Kvirl 1.00\n", "", ""},
+        {{"--help"},                                 {},          0, usage, "", ""},
+        {{"-h"},                                     {},          0, usage, "", ""},
+        {{"-platform", "offscreen", "--help"},       {},          0, usage, "", ""},
+        // Without a display only help and version are answered.
+        {{},                                         {},          1, "", kNoDisplay, ""},
+        {{"--frobnicate"},                           {},          1, "", kNoDisplay, ""},
+        {{"-platform", "xcb"},                       {},          1, "", kNoDisplay, ""},
+        // With one, what Qt does not take is refused as Qt's parser refuses it.
+        {{"--frobnicate"},                           "offscreen", 1, "", qtsRefusal, "frobnicate"},
+        {{"-x"},                                     "offscreen", 1, "", qtsRefusal, "x"},
+        {{"-platform", "offscreen", "--frobnicate"}, {},          1, "", qtsRefusal, "frobnicate"},
+        {{"picture.bmp"},                            "offscreen", 1, "",
+         "Kvirl: Unexpected argument 'picture.bmp'.\n", "picture.bmp"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.arguments.join(' ') + " on " +
+                                (c.platform.isEmpty() ? "no display" : c.platform)));
+        const Outcome run = RunKvirl(c.arguments, c.platform);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (c.output.isEmpty()) {
+            EXPECT_EQ(run.output, "");
+        } else {
+            EXPECT_TRUE(run.output.startsWith(c.output)) << qPrintable(run.output);
+        }
+        if (c.errorOutput.isEmpty()) {
+            EXPECT_EQ(run.errorOutput, "");
+        } else {
+            EXPECT_TRUE(run.errorOutput.startsWith(c.errorOutput)) << qPrintable(run.errorOutput);
+            EXPECT_TRUE(run.errorOutput.contains(c.named)) << qPrintable(run.errorOutput);
+            EXPECT_EQ(run.errorOutput.count('\n'), 1) << qPrintable(run.errorOutput);
+        }
+    }
+}
+
+TEST(CommandLineTest, HelpListsTheProgramsOptions) {
+    const Outcome run = RunKvirl({"--help"});
+    EXPECT_TRUE(run.output.contains("A double pyramid turning in a small window\n"));
+    EXPECT_TRUE(run.output.contains("-h, --help"));
+    EXPECT_TRUE(run.output.contains("-v, --version"));
+}
+
+// Qt's own options are Qt's: -platform chooses where the window opens, and counts as a display.
+TEST(CommandLineTest, QtsPlatformOptionOpensTheWindowWithoutADisplay) {
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment environment;
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    QProcess kvirl;
+    kvirl.setProcessEnvironment(environment);
+    kvirl.start(KVIRL_PROGRAM, {"-platform", "offscreen"});
+    ASSERT_TRUE(kvirl.waitForStarted());
+    EXPECT_FALSE(kvirl.waitForFinished(1'500)) << "ended: " << kvirl.readAllStandardError().data();
+    kvirl.kill();
+    kvirl.waitForFinished();
+}
+
+}  // namespace

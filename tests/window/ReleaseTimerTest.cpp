@@ -1,0 +1,65 @@
+// The pacer's release timer, checked by the schedule it leaves in the kernel: armed once, to the
+// nanosecond of the delay asked for, never to a whole millisecond.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/OpenTimerFds.h"
+#include "window/ReleaseTimer.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/timerfd.h>
+
+namespace kvirl::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::chrono::nanoseconds Ns(const timespec& time) {
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+TEST(ReleaseTimerTest, ArmsOnceForTheDelayToTheNanosecondAndFiresOnce) {
+    ReleaseTimer timer;
+    const QSignalSpy timeouts(&timer, &ReleaseTimer::timeout);
+    const std::set<int> before = OpenTimerFds();
+    EXPECT_FALSE(timer.isActive());
+
+    // A 60 Hz refresh interval less a little: a millisecond timer would make it 17 ms.
+    const std::chrono::nanoseconds delay = 16'666'666ns - 300'000ns;
+    timer.start(delay);
+    EXPECT_TRUE(timer.isActive());
+    int fd = -1;
+    for (const int open : OpenTimerFds()) {
+        if (!before.contains(open)) fd = open;
+    }
+    ASSERT_GE(fd, 0) << "the timer made no timerfd";
+    itimerspec schedule{};
+    ASSERT_EQ(timerfd_gettime(fd, &schedule), 0);
+    EXPECT_EQ(Ns(schedule.it_interval), 0ns) << "not a single shot";
+    EXPECT_LE(Ns(schedule.it_value), delay);
+    EXPECT_GT(Ns(schedule.it_value), delay - 2ms);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts.count() > 0; }, 5'000));
+    EXPECT_FALSE(timer.isActive());
+    QTest::qWait(50);
+    EXPECT_EQ(timeouts.count(), 1);
+
+    // A start while waiting starts the wait again; a delay of nothing fires at once.
+    timer.start(10s);
+    timer.start(0ns);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts.count() == 2; }, 1'000));
+    QTest::qWait(20);
+    EXPECT_EQ(timeouts.count(), 2);
+}
+
+}  // namespace
+}  // namespace kvirl::testing
+
+#endif
