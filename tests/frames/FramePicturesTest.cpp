@@ -193,11 +193,10 @@ TEST_F(FramePicturesTest, LeaveNoBackgroundBetweenTheFirstAndLastBlackOfARow) {
             const auto [firstBlack, lastBlack] = BlackSpan(picture, y);
             for (int x = firstBlack; x <= lastBlack; ++x) {
                 if (picture.PixelAt(x, y) != kBackground) continue;
-                if (holes++ == 0)
-                    firstHole = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                if (holes++ == 0) firstHole = std::to_string(x) + ", " + std::to_string(y);
             }
         }
-        EXPECT_EQ(holes, 0) << HolderName(holder) << ": the first is at " << firstHole;
+        EXPECT_EQ(holes, 0) << HolderName(holder) << ": the first is at (" << firstHole << ")";
     }
 }
 
