@@ -59,11 +59,19 @@ TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
 }
 
 QFont LabelFont() {
-    // Where the stored face is missing, font matching falls back on the best sans-serif face
-    // of the machine; all Debian's default sans faces have Cyrillic.
-    QFont font(Text(kLabelFontFamily), kLabelFontPoints, QFont::Bold, /*italic=*/false);
+    QFont font;
+    // The stored face is Windows' bitmap sans, which a Wine prefix without Windows' fonts lacks,
+    // as do Qt builds that cannot draw bitmap faces. Qt's font matching on Windows then takes the
+    // first face it knows, as likely a serif as not; so the sans faces that every Windows has
+    // follow it, the nearest first. Where none of them is installed (Linux), the style hint
+    // leads to the system's sans-serif face; all Debian's default sans faces have Cyrillic.
+    font.setFamilies({Text(kLabelFontFamily), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Tahoma"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(kLabelFontPoints);
+    font.setWeight(QFont::Bold);
     // Set, so that they are not taken from the window's font as unset properties are.
+    font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
