@@ -60,13 +60,15 @@ TickTimer* MakeTimer(const StoredControl& stored, QWidget* window) {
 
 QFont LabelFont() {
     QFont font;
-    // The stored face is Windows' bitmap sans, which a Wine prefix without Windows' fonts lacks,
-    // as do Qt builds that cannot draw bitmap faces. Qt's font matching on Windows then takes the
-    // first face it knows, as likely a serif as not; so the sans faces that every Windows has
-    // follow it, the nearest first. Where none of them is installed (Linux), the style hint
-    // leads to the system's sans-serif face; all Debian's default sans faces have Cyrillic.
+    // The stored face is Windows' bitmap sans. Where it is missing (a Wine prefix without
+    // Windows' fonts) or this build of Qt cannot draw it, Qt's font matching on Windows takes the
+    // first face it knows, as likely a serif as not. So the sans faces that every Windows has
+    // follow it, the nearest first, and last the one that Wine takes from a Debian host when the
+    // prefix has none of them. On Linux the face is that one or the system's sans-serif face,
+    // which the style hint leads to; all Debian's default sans faces have Cyrillic.
     font.setFamilies({Text(kLabelFontFamily), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Tahoma"), QStringLiteral("Arial")});
+                      QStringLiteral("Tahoma"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(kLabelFontPoints);
     font.setWeight(QFont::Bold);
