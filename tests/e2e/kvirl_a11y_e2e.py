@@ -23,10 +23,13 @@ import tempfile
 import time
 import traceback
 
+from Xlib import display as xdisplay
+
 import kvirl_e2e as e2e
+import kvirl_window as window_view
 from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
                            describe_events, find_application)
-from kvirl_e2e import TestFailure, check
+from kvirl_window import TestFailure, check
 from processes import ProcessError, stop_process
 from x_server import XServer
 
@@ -56,10 +59,8 @@ TAB_ORDER = ["Влево", "scroll bar", "Вправо", "Влево"]
 # How long the program is watched without input for the events a tick might send: many ticks
 # at the start period, and every frame A (one pixel row shorter) comes and goes.
 QUIET_WATCH_S = 2.0
-# At 120 ms between ticks, told from the start period of 80 ms; a loaded machine may be late,
-# but never early by much.
+# How many frames the time between them is taken over.
 FRAMES_TIMED = 8
-SLOWEST_SEEN_MS = (105, 250)
 APPLICATION_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
 
@@ -116,10 +117,10 @@ def frame_period_ms(screen):
     """The time between frames on screen, over FRAMES_TIMED changes of the display."""
     changes = []
     frame = screen.grab_frame()
-    deadline = time.monotonic() + e2e.DIRECTION_TIMEOUT_S
+    deadline = time.monotonic() + window_view.DIRECTION_TIMEOUT_S
     while len(changes) <= FRAMES_TIMED:
         check(time.monotonic() < deadline, "the display stopped turning")
-        time.sleep(e2e.GRAB_PAUSE_S)
+        time.sleep(window_view.GRAB_PAUSE_S)
         now = screen.grab_frame()
         if now != frame:
             changes.append(time.monotonic())
@@ -164,8 +165,8 @@ def press_right(screen, controls):
     action = controls["Вправо"].queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     check(action.doAction(names.index("Press")), "the Press action of Вправо failed")
-    e2e.expect_direction(screen, +1, "after Press on Вправо through AT-SPI",
-                         e2e.STEPS_ALLOWED_BEFORE_A_SWITCH)
+    window_view.expect_direction(screen, +1, "after Press on Вправо through AT-SPI",
+                                 window_view.STEPS_ALLOWED_BEFORE_A_SWITCH)
 
 
 def set_slowest(listener, screen, controls):
@@ -191,8 +192,7 @@ def set_slowest(listener, screen, controls):
     name = controls["label"].name
     check(name == "120", f"the label reads {name!r} after the scroll bar went to 120")
     period_ms = frame_period_ms(screen)
-    check(SLOWEST_SEEN_MS[0] <= period_ms <= SLOWEST_SEEN_MS[1],
-          f"the display turns a frame every {period_ms:.0f} ms after the scroll bar went to 120")
+    window_view.check_frame_period(period_ms, 120, "after the scroll bar went to 120")
     log("the scroll bar set to 120 through AT-SPI: the label reads 120, announced once; the "
         f"display turns a frame every {period_ms:.0f} ms")
 
@@ -222,13 +222,14 @@ def run_scenario(program, work_dir):
 
         import pyatspi
 
-        connection = e2e.xdisplay.Display(server.name)
-        window = e2e.find_main_window(connection, kvirl)
-        screen = e2e.Screen(connection, window)
-        keys = e2e.Input(server, window)
+        connection = xdisplay.Display(server.name)
+        window = window_view.find_main_window(connection, kvirl)
+        screen = window_view.Screen(connection, window)
+        keys = window_view.Input(server, window)
         application = find_application(pyatspi, kvirl, APPLICATION_TIMEOUT_S)
-        log(f"first frame seen: {e2e.wait_for_first_frame(screen)}")
-        e2e.wait_for_label(screen, lambda now: not e2e.is_uniform(now), "stayed empty")
+        log(f"first frame seen: {window_view.wait_for_first_frame(screen)}")
+        window_view.wait_for_label(screen, lambda now: not window_view.is_uniform(now),
+                                   "stayed empty")
         listener = Listener(pyatspi, application)
 
         controls = check_tree(application)
@@ -242,8 +243,8 @@ def run_scenario(program, work_dir):
 
         listener.stop()
         listener = None
-        e2e.close_as_window_manager_does(connection, window)
-        status = e2e.wait_for_exit(kvirl, connection, window)
+        window_view.close_as_window_manager_does(connection, window)
+        status = window_view.wait_for_exit(kvirl, connection, window)
         check(status == 0, f"kvirl exited with status {status} after the close")
         connection.close()
         e2e.check_output(stdout_path, stderr_path)
@@ -280,7 +281,7 @@ def main():
             traceback.print_exc()
         print(f"{TEST_NAME}: FAILED: {failure}", file=sys.stderr)
         for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log", "at-spi-bus-launcher.log"):
-            e2e.show_file(os.path.join(work_dir, name), name)
+            window_view.show_file(os.path.join(work_dir, name), name)
         return 1
     finally:
         shutil.rmtree(work_dir, ignore_errors=True)
