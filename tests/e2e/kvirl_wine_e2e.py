@@ -1,0 +1,308 @@
+#!/usr/bin/python3
+"""End-to-end test of Kvirl.exe under Wine, on its own X server, in a Wine prefix of its own.
+
+    kvirl_wine_e2e.py PATH_TO_KVIRL_EXE PATH_TO_KVIRL_TEXT_PICTURES_EXE [--english-menu-expected]
+
+Makes a fresh prefix, puts Debian's fonts-wine in it, and starts Kvirl.exe there as Windows
+starts a program, with no DISPLAY in its environment. Then the scenario of the Linux test
+(kvirl_window): the caption and client area, the label stepped to 120 ms with the keyboard, the
+pyramid turned with clicks, Space and Enter, the frames' pace, and the close a window manager
+makes, which must end the program with status 0. Beyond it, what Windows draws itself: the
+label's digits whole in the stated face, the buttons' Cyrillic captions in Tahoma, and the scroll
+bar's context menu in Russian, each compared with the same texts drawn by kvirl_text_pictures,
+built with the same Qt and run in the same prefix. The prefix's server and the X server are
+ended by their process ids. Exits 0 when every check holds; otherwise prints what went wrong and
+exits 1.
+
+With --english-menu-expected, a menu in Qt's English is taken as the known failure it is while
+Qt's Russian strings are not built into Kvirl.exe, and a Russian one fails the test, so that the
+option goes once they are.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+from Xlib import X, display as xdisplay
+
+from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROLL_BAR_AREA, Input,
+                          Screen, TestFailure, centre, check, check_client_area,
+                          check_nothing_printed, close_and_expect_status_0, find_main_window,
+                          is_uniform, log, other_windows, show_file, slow_down_to_slowest,
+                          turn_with_buttons_and_keys, wait_for_first_frame, wait_for_label)
+from processes import ProcessError, stop_process
+from wine_prefix import WinePrefix
+from x_server import XServer
+
+# The faces the texts are drawn in, by kvirl_text_pictures' names, and what it must find of
+# them in the prefix (family, pixels at Wine's 96 dots an inch, weight). The label asks for its
+# stored face, which fonts-wine has; the buttons have Qt's face for Windows' dialogs, which is
+# Tahoma in Wine; the menu has whatever Qt gives menus there.
+LABEL_FACE = ("MS Sans Serif:12:700", ("MS Sans Serif", 16, 700))
+BUTTON_FACE = ("Tahoma:8:400", ("Tahoma", 11, 400))
+MENU_FACE = ("menu", None)
+START_LABEL_TEXT = "80"
+SLOWEST_LABEL_TEXT = "120"
+# The vertical scroll bar's context menu, top to bottom, in the Russian of Debian's
+# qt6-translations-l10n and in Qt's own English.
+RUSSIAN_MENU = ["Прокрутить сюда", "Вверх", "Вниз", "На страницу вверх", "На страницу вниз",
+                "Прокрутить вверх", "Прокрутить вниз"]
+ENGLISH_MENU = ["Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up",
+                "Scroll down"]
+MENU_TIMEOUT_S = 10
+
+# Lines on the standard error of Kvirl.exe and cmd that are about the machine, not the program,
+# and so allowed. Wine writes none of its own with WINEDEBUG=-all; a prefix added here needs the
+# reason beside it.
+HARMLESS_STDERR_PREFIXES = ()
+
+
+# ---------------------------------------------------------------------------------------------
+# Texts as ink: rows of '#' and '.', cut to the ink's bounding box
+
+
+def ink_rows(pixels, width, height):
+    """The ink of a screen grab (blue, green, red, pad), as kvirl_text_pictures marks it:
+    darker than middle grey."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            blue, green, red = pixels[(y * width + x) * 4:(y * width + x) * 4 + 3]
+            row.append("#" if red * 11 + green * 16 + blue * 5 < 128 * 32 else ".")
+        rows.append("".join(row))
+    return rows
+
+
+def cut_to_ink(rows):
+    """The rows cut to the box around their ink, and the box's top left corner; None for no
+    ink at all."""
+    inked = [y for y, row in enumerate(rows) if "#" in row]
+    if not inked:
+        return None, None
+    left = min(row.index("#") for row in rows if "#" in row)
+    right = max(row.rindex("#") for row in rows if "#" in row)
+    return [row[left:right + 1] for row in rows[inked[0]:inked[-1] + 1]], (left, inked[0])
+
+
+def find_all(rows, text_rows):
+    """Where the text's ink lies in the rows, as the top left corners of its box, exactly as
+    drawn: no ink more or less within the box."""
+    places = []
+    width = len(text_rows[0])
+    for y in range(len(rows) - len(text_rows) + 1):
+        x = rows[y].find(text_rows[0])
+        while x >= 0:
+            if all(rows[y + i][x:x + width] == text_rows[i] for i in range(len(text_rows))):
+                places.append((x, y))
+            x = rows[y].find(text_rows[0], x + 1)
+    return places
+
+
+class TextPictures:
+    """Texts drawn by kvirl_text_pictures in the prefix."""
+
+    def __init__(self, prefix, program, work_dir):
+        self.prefix = prefix
+        self.program = program
+        self.work_dir = work_dir
+
+    def draw(self, face, texts):
+        name, expected_face = face
+        texts_path = os.path.join(self.work_dir, "texts.txt")
+        with open(texts_path, "w", encoding="utf-8") as file:
+            file.write("".join(f"{text}\n" for text in texts))
+        lines = self.prefix.run(self.program, [name, texts_path]).splitlines()
+        family, pixels, weight = lines[0].split("|")
+        found = (family, int(pixels), int(weight))
+        check(expected_face is None or found == expected_face,
+              f"the prefix gives {found} for {name}, not {expected_face}: its fonts are not "
+              "those this test put in")
+        pictures = [cut_to_ink(line.split("/")) for line in lines[1:]]
+        check(len(pictures) == len(texts) and all(rows for rows, _ in pictures),
+              f"kvirl_text_pictures drew {len(pictures)} pictures for {len(texts)} texts")
+        return {text: rows for text, (rows, corner) in zip(texts, pictures)}, found
+
+
+# ---------------------------------------------------------------------------------------------
+# The checks of what Windows draws
+
+
+def check_label_reads(screen, label, expected, what):
+    """The label shows exactly the text drawn in the label's face, at its top left."""
+    ink, _ = cut_to_ink(ink_rows(label, LABEL_AREA[2], LABEL_AREA[3]))
+    check(ink is not None, f"the label shows no digits {what}")
+    check(ink == expected, f"the label does not read as {what}: it shows\n  " + "\n  ".join(ink))
+
+
+def check_caption(screen, area, expected, caption):
+    rows = ink_rows(screen.grab(area), area[2], area[3])
+    ink, _ = cut_to_ink(rows)
+    check(ink == expected, f"the button {caption} does not show its caption in Tahoma: it "
+          "shows\n  " + "\n  ".join(ink or ["nothing"]))
+
+
+def open_menu(connection, window, keys):
+    """Right-clicks the scroll bar and returns its context menu, a window of its own."""
+    keys.click(centre(SCROLL_BAR_AREA), button=3)
+    deadline = time.monotonic() + MENU_TIMEOUT_S
+    while True:
+        menus = other_windows(connection, window)
+        if menus:
+            check(len(menus) == 1, f"{len(menus)} windows appeared after a right click on the "
+                  "scroll bar")
+            return menus[0]
+        check(time.monotonic() < deadline,
+              f"no menu appeared within {MENU_TIMEOUT_S} s of a right click on the scroll bar")
+        time.sleep(0.05)
+
+
+def read_menu(menu_window, items):
+    """Where each item's text lies in the menu, top to bottom; None for an item not found.
+    The menu is grabbed once it has been painted: once its picture holds still."""
+    place = menu_window.get_geometry()
+    picture = None
+    deadline = time.monotonic() + MENU_TIMEOUT_S
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = menu_window.get_image(0, 0, place.width, place.height, X.ZPixmap, 0xFFFFFFFF).data
+        if now == picture and not is_uniform(now):
+            break
+        picture = now
+    rows = ink_rows(picture, place.width, place.height)
+    found = []
+    for text, text_rows in items.items():
+        places = find_all(rows, text_rows)
+        found.append(places[0] if len(places) == 1 else None)
+    return found, rows
+
+
+def in_order_down_one_edge(places):
+    return (None not in places and len({x for x, _ in places}) == 1 and
+            all(a[1] < b[1] for a, b in zip(places, places[1:])))
+
+
+def check_menu(connection, window, keys, russian, english, english_expected):
+    menu = open_menu(connection, window, keys)
+    places, rows = read_menu(menu, russian)
+    keys.key("Escape")
+    deadline = time.monotonic() + MENU_TIMEOUT_S
+    while other_windows(connection, window):
+        check(time.monotonic() < deadline, "the menu did not close on Escape")
+        time.sleep(0.05)
+
+    if in_order_down_one_edge(places):
+        check(not english_expected, "the scroll bar's menu is in Russian now: drop "
+              "--english-menu-expected from the test's command")
+        log("the scroll bar's menu reads " + ", ".join(russian))
+        return
+    # The picture holds the English items if it does not hold the Russian ones.
+    english_places = [find_all(rows, text_rows) for text_rows in english.values()]
+    in_english = in_order_down_one_edge([p[0] if len(p) == 1 else None for p in english_places])
+    missing = [text for text, place in zip(russian, places) if place is None]
+    if in_english and english_expected:
+        log("EXPECTED FAILURE: the scroll bar's menu is in Qt's English, not in Russian ("
+            + ", ".join(russian) + "): Qt's Russian strings are not built into Kvirl.exe yet")
+        return
+    raise TestFailure("the scroll bar's menu does not read " + ", ".join(russian) +
+                      (" but is in Qt's English" if in_english else
+                       " (not found: " + ", ".join(missing) + ")") +
+                      "; it shows\n  " + "\n  ".join(row for row in rows if "#" in row))
+
+
+# ---------------------------------------------------------------------------------------------
+# The scenario
+
+
+def run_scenario(program, text_pictures_program, english_menu_expected, work_dir):
+    server = XServer(work_dir)
+    prefix = kvirl = None
+    try:
+        log(f"Xvfb on display {server.name}")
+        prefix = WinePrefix(work_dir, server)
+        log(f"Wine prefix {prefix.path}, with the fonts of Debian's fonts-wine in "
+            "C:\\windows\\Fonts: " + " ".join(prefix.fonts))
+        pictures = TextPictures(prefix, text_pictures_program, work_dir)
+        label_texts, label_face = pictures.draw(LABEL_FACE, [START_LABEL_TEXT, SLOWEST_LABEL_TEXT])
+        captions, button_face = pictures.draw(BUTTON_FACE, ["Влево", "Вправо"])
+        russian, menu_face = pictures.draw(MENU_FACE, RUSSIAN_MENU)
+        english, _ = pictures.draw(MENU_FACE, ENGLISH_MENU)
+        log(f"the texts drawn for comparison: the label's in {label_face}, the buttons' in "
+            f"{button_face}, the menu's in {menu_face}")
+
+        stdout_path = os.path.join(work_dir, "kvirl.stdout")
+        stderr_path = os.path.join(work_dir, "kvirl.stderr")
+        with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+            kvirl = prefix.start(program, stdout=stdout, stderr=stderr)
+        log("Kvirl.exe started through cmd, with DISPLAY cleared from its environment")
+        # This test is a client of the server too, and finds its cookie the same way.
+        os.environ["XAUTHORITY"] = server.client_auth
+        connection = xdisplay.Display(server.name)
+        window = find_main_window(connection, kvirl)
+        check_client_area(window)
+        screen = Screen(connection, window)
+        keys_and_mouse = Input(server, window)
+
+        log(f"first frame seen: {wait_for_first_frame(screen)}")
+        start_label = wait_for_label(screen, lambda now: not is_uniform(now), "stayed empty")
+        check_label_reads(screen, start_label, label_texts[START_LABEL_TEXT], START_LABEL_TEXT)
+        keys_and_mouse.focus_window()
+        slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
+        check_label_reads(screen, slowest_label, label_texts[SLOWEST_LABEL_TEXT],
+                          SLOWEST_LABEL_TEXT)
+        log(f"the label reads {START_LABEL_TEXT}, then {SLOWEST_LABEL_TEXT}, in {label_face}")
+
+        # The focus is on the scroll bar, so neither button shows a focus frame.
+        check_caption(screen, LEFT_BUTTON_AREA, captions["Влево"], "Влево")
+        check_caption(screen, RIGHT_BUTTON_AREA, captions["Вправо"], "Вправо")
+        log(f"the buttons read Влево and Вправо in {button_face}")
+
+        check_menu(connection, window, keys_and_mouse, russian, english, english_menu_expected)
+        check(screen.grab_label() == slowest_label, "the menu changed the period")
+
+        turn_with_buttons_and_keys(screen, keys_and_mouse)
+        close_and_expect_status_0(connection, window, kvirl)
+        connection.close()
+        check_nothing_printed(stdout_path, stderr_path, HARMLESS_STDERR_PREFIXES)
+    finally:
+        if kvirl is not None:
+            stop_process(kvirl)
+        if prefix is not None:
+            prefix.stop()
+        server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("kvirl", help="Kvirl.exe")
+    parser.add_argument("text_pictures", help="kvirl_text_pictures.exe")
+    parser.add_argument("--english-menu-expected", action="store_true")
+    options = parser.parse_args()
+    for tool in ("Xvfb", "xauth", "xdotool"):
+        if shutil.which(tool) is None:
+            sys.exit(f"kvirl_wine_e2e: {tool} is missing (scripts/install-deps installs it)")
+    work_dir = tempfile.mkdtemp(prefix="kvirl-wine-e2e-")
+    try:
+        run_scenario(os.path.abspath(options.kvirl), os.path.abspath(options.text_pictures),
+                     options.english_menu_expected, work_dir)
+    except Exception as failure:
+        if not isinstance(failure, (TestFailure, ProcessError)):
+            traceback.print_exc()
+        print(f"kvirl_wine_e2e: FAILED: {failure}", file=sys.stderr)
+        show_file(os.path.join(work_dir, "kvirl.stderr"), "Kvirl.exe's standard error")
+        show_file(os.path.join(work_dir, "wine.log"), "Wine's log")
+        show_file(os.path.join(work_dir, "xvfb.log"), "Xvfb's log")
+        return 1
+    finally:
+        shutil.rmtree(work_dir, ignore_errors=True)
+    log("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
