@@ -70,9 +70,13 @@ MAX_GAP_FOR_A_STEP_S = 0.05
 GRAB_PAUSE_S = 0.005
 # How many single steps show a direction beyond doubt.
 STEPS_TO_SHOW_DIRECTION = 8
-# After a click or key press, the program may still take a tick or two in the old direction
+# After an input that turns the picture through a path slower than the keyboard's and mouse's
+# (a screen reader's action), the program may still take a tick or two in the old direction
 # before it reads the input; a handful more means the input did nothing.
 STEPS_ALLOWED_BEFORE_A_SWITCH = 4
+# A click or key press is read within a few milliseconds, well within a period of 120 ms: only
+# a tick that was due as the input came may still go the old way, and the next goes the new.
+STEPS_BEFORE_THE_NEXT_FRAME = 1
 
 # Generous limits, for a loaded machine; nothing is judged by how fast it goes.
 WINDOW_TIMEOUT_S = 30
@@ -408,14 +412,14 @@ def slow_down_to_slowest(screen, keys):
 
 def turn_with_buttons_and_keys(screen, keys):
     """At the slowest period: a click on each button, then Tab, Tab, Space and Tab, Enter, each
-    turning the picture the button's way from the next frames on."""
+    turning the picture the button's way from the next frame on."""
     expect_direction(screen, -1, "at start", period_ms=SLOWEST_PERIOD_MS)
 
     keys.click(centre(RIGHT_BUTTON_AREA))
-    expect_direction(screen, +1, "after a click on Вправо", STEPS_ALLOWED_BEFORE_A_SWITCH,
+    expect_direction(screen, +1, "after a click on Вправо", STEPS_BEFORE_THE_NEXT_FRAME,
                      SLOWEST_PERIOD_MS)
     keys.click(centre(LEFT_BUTTON_AREA))
-    expect_direction(screen, -1, "after a click on Влево", STEPS_ALLOWED_BEFORE_A_SWITCH,
+    expect_direction(screen, -1, "after a click on Влево", STEPS_BEFORE_THE_NEXT_FRAME,
                      SLOWEST_PERIOD_MS)
 
     # The click left the focus on Влево; the tab order goes on to the scroll bar, Вправо
@@ -423,11 +427,11 @@ def turn_with_buttons_and_keys(screen, keys):
     keys.key("Tab")
     keys.key("Tab")
     keys.key("space")
-    expect_direction(screen, +1, "after Tab, Tab, Space", STEPS_ALLOWED_BEFORE_A_SWITCH,
+    expect_direction(screen, +1, "after Tab, Tab, Space", STEPS_BEFORE_THE_NEXT_FRAME,
                      SLOWEST_PERIOD_MS)
     keys.key("Tab")
     keys.key("Return")
-    expect_direction(screen, -1, "after Tab, Enter", STEPS_ALLOWED_BEFORE_A_SWITCH,
+    expect_direction(screen, -1, "after Tab, Enter", STEPS_BEFORE_THE_NEXT_FRAME,
                      SLOWEST_PERIOD_MS)
 
 
