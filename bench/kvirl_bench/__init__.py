@@ -5,6 +5,7 @@ parent and tests/session on PYTHONPATH:
     soak                kvirl alone at its fastest period for a long run, and its picture
     soak_picture        draws that picture again from a soak's results
     accessibility_cost  kvirl's CPU with Qt's accessibility bridge off and on
+    wine_timer          Kvirl.exe's timer ticks a second under Wine, counted in its process
     report              the table of all the results a run left
 
 Each is run as `python3 -m kvirl_bench.NAME`; `--help` says what it takes.

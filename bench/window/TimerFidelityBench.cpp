@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,6 +14,7 @@
 
 #include "bench/floor/FloorWindow.h"
 #include "bench/window/BenchWindow.h"
+#include "bench/window/TickRate.h"
 #include "tests/support/ProgramWindow.h"
 #include "window/TickTimer.h"
 
@@ -36,32 +36,24 @@ void MeasureTicks(benchmark::State& state, QWidget& window, Timer& timer, int pe
     state.counters["period_ms"] = period;
     state.counters["seconds"] = static_cast<double>(seconds.count());
     window.show();
-    QElapsedTimer clock;
-    long ticks = 0;
-    qint64 firstNs = 0;
-    qint64 lastNs = 0;
-    QObject::connect(&timer, &Timer::timeout, &window, [&] {
-        lastNs = clock.nsecsElapsed();
-        if (ticks++ == 0) firstNs = lastNs;
-    });
+    TickRate ticks(timer);
     PaintCounter paints(window);
     for (auto _ : state) {
         // Lets the window settle at the new period before the count starts.
         RunEventLoopFor(std::chrono::milliseconds(300));
-        ticks = 0;
+        ticks.Restart();
         paints.Reset();
-        clock.start();
         RunEventLoopFor(seconds);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(static_cast<double>(ticks.ElapsedNs()) / 1e9);
     }
-    const double spanMs = static_cast<double>(lastNs - firstNs) / 1e6;
-    const double ticksPerSecond = ticks > 1 ? static_cast<double>(ticks - 1) * 1000.0 / spanMs : 0;
+    const double elapsedMs = static_cast<double>(ticks.ElapsedNs()) / 1e6;
     const double busiest = static_cast<double>(paints.BusiestWidgetPaints());
-    state.counters["ticks/s"] = ticksPerSecond;
+    state.counters["ticks/s"] = ticks.PerSecond();
     state.counters["ideal/s"] = 1000.0 / period;
-    state.counters["ratio"] = ticksPerSecond * period / 1000.0;
-    state.counters["paints/s"] = busiest * 1000.0 / static_cast<double>(clock.elapsed());
-    state.counters["paints/tick"] = ticks > 0 ? busiest / static_cast<double>(ticks) : 0;
+    state.counters["ratio"] = ticks.PerSecond() * period / 1000.0;
+    state.counters["paints/s"] = busiest * 1000.0 / elapsedMs;
+    state.counters["paints/tick"] =
+        ticks.Ticks() > 0 ? busiest / static_cast<double>(ticks.Ticks()) : 0;
     state.counters["refresh_hz"] = window.screen()->refreshRate();
 }
 
