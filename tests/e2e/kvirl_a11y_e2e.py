@@ -17,11 +17,8 @@ wrong and exits 1.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
-import traceback
 
 from Xlib import display as xdisplay
 
@@ -29,8 +26,8 @@ import kvirl_e2e as e2e
 import kvirl_window as window_view
 from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
                            describe_events, find_application)
-from kvirl_window import TestFailure, check
-from processes import ProcessError, stop_process
+from kvirl_window import check
+from processes import stop_process
 from x_server import XServer
 
 TEST_NAME = "kvirl_a11y_e2e"
@@ -267,27 +264,14 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
     program = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xauth", "xdotool", "dbus-daemon", LAUNCHER):
-        if shutil.which(tool) is None:
-            sys.exit(f"{TEST_NAME}: {tool} is missing (scripts/install-deps installs it)")
+    window_view.require_tools("Xvfb", "xauth", "xdotool", "dbus-daemon", LAUNCHER)
     # Imported only once the buses are up: it looks for them when it is first imported.
     if not pyatspi_installed():
         sys.exit(f"{TEST_NAME}: python3-pyatspi is missing (scripts/install-deps installs it)")
-    work_dir = tempfile.mkdtemp(prefix="kvirl-a11y-e2e-")
-    try:
-        run_scenario(program, work_dir)
-    except Exception as failure:
-        if not isinstance(failure, (TestFailure, SessionError, ProcessError)):
-            traceback.print_exc()
-        print(f"{TEST_NAME}: FAILED: {failure}", file=sys.stderr)
-        for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log", "at-spi-bus-launcher.log"):
-            window_view.show_file(os.path.join(work_dir, name), name)
-        return 1
-    finally:
-        shutil.rmtree(work_dir, ignore_errors=True)
-    log("passed")
-    return 0
-
+    shown_files = [(name, name) for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log",
+                                             "at-spi-bus-launcher.log")]
+    return window_view.run_test(lambda work_dir: run_scenario(program, work_dir), shown_files,
+                                known_failures=(SessionError,))
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -12,19 +12,16 @@ under Wine shares). Exits 0 when every check holds; otherwise prints what went w
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import traceback
 
 from Xlib import display as xdisplay
 
-from kvirl_window import (Input, Screen, TestFailure, check, check_client_area,
-                          check_nothing_printed, close_and_expect_status_0, find_main_window,
-                          log, show_file, slow_down_to_slowest, turn_with_buttons_and_keys,
+from kvirl_window import (Input, Screen, check, check_client_area, check_nothing_printed,
+                          close_and_expect_status_0, find_main_window, log, require_tools,
+                          run_test, slow_down_to_slowest, turn_with_buttons_and_keys,
                           wait_for_first_frame)
-from processes import ProcessError, end_with_parent, stop_process
+from processes import end_with_parent, stop_process
 from x_server import XServer
 
 # The window class that the desktop entry's StartupWMClass names, so that a desktop ties the
@@ -96,24 +93,9 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
     program = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xauth", "xdotool"):
-        if shutil.which(tool) is None:
-            sys.exit(f"kvirl_e2e: {tool} is missing (scripts/install-deps installs it)")
-    work_dir = tempfile.mkdtemp(prefix="kvirl-e2e-")
-    try:
-        run_scenario(program, work_dir)
-    except Exception as failure:
-        if not isinstance(failure, (TestFailure, ProcessError)):
-            traceback.print_exc()
-        print(f"kvirl_e2e: FAILED: {failure}", file=sys.stderr)
-        show_file(os.path.join(work_dir, "kvirl.stderr"), "kvirl's standard error")
-        show_file(os.path.join(work_dir, "xvfb.log"), "Xvfb's log")
-        return 1
-    finally:
-        shutil.rmtree(work_dir, ignore_errors=True)
-    log("passed")
-    return 0
-
+    require_tools("Xvfb", "xauth", "xdotool")
+    return run_test(lambda work_dir: run_scenario(program, work_dir),
+                    [("kvirl.stderr", "kvirl's standard error"), ("xvfb.log", "Xvfb's log")])
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -21,20 +21,18 @@ option goes once they are.
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 import time
-import traceback
 
 from Xlib import X, display as xdisplay
 
 from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROLL_BAR_AREA, Input,
                           Screen, TestFailure, centre, check, check_client_area,
                           check_nothing_printed, close_and_expect_status_0, find_main_window,
-                          is_uniform, log, other_windows, show_file, slow_down_to_slowest,
-                          turn_with_buttons_and_keys, wait_for_first_frame, wait_for_label)
-from processes import ProcessError, stop_process
+                          is_uniform, log, other_windows, require_tools, run_test,
+                          slow_down_to_slowest, turn_with_buttons_and_keys, wait_for_first_frame,
+                          wait_for_label)
+from processes import stop_process
 from wine_prefix import WinePrefix
 from x_server import XServer
 
@@ -283,26 +281,13 @@ def main():
     parser.add_argument("text_pictures", help="kvirl_text_pictures.exe")
     parser.add_argument("--english-menu-expected", action="store_true")
     options = parser.parse_args()
-    for tool in ("Xvfb", "xauth", "xdotool"):
-        if shutil.which(tool) is None:
-            sys.exit(f"kvirl_wine_e2e: {tool} is missing (scripts/install-deps installs it)")
-    work_dir = tempfile.mkdtemp(prefix="kvirl-wine-e2e-")
-    try:
-        run_scenario(os.path.abspath(options.kvirl), os.path.abspath(options.text_pictures),
-                     options.english_menu_expected, work_dir)
-    except Exception as failure:
-        if not isinstance(failure, (TestFailure, ProcessError)):
-            traceback.print_exc()
-        print(f"kvirl_wine_e2e: FAILED: {failure}", file=sys.stderr)
-        show_file(os.path.join(work_dir, "kvirl.stderr"), "Kvirl.exe's standard error")
-        show_file(os.path.join(work_dir, "wine.log"), "Wine's log")
-        show_file(os.path.join(work_dir, "xvfb.log"), "Xvfb's log")
-        return 1
-    finally:
-        shutil.rmtree(work_dir, ignore_errors=True)
-    log("passed")
-    return 0
-
+    require_tools("Xvfb", "xauth", "xdotool")
+    program = os.path.abspath(options.kvirl)
+    text_pictures = os.path.abspath(options.text_pictures)
+    return run_test(lambda work_dir: run_scenario(program, text_pictures,
+                                                  options.english_menu_expected, work_dir),
+                    [("kvirl.stderr", "Kvirl.exe's standard error"), ("wine.log", "Wine's log"),
+                     ("xvfb.log", "Xvfb's log")])
 
 if __name__ == "__main__":
     sys.exit(main())

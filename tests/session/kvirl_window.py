@@ -9,9 +9,12 @@ end-to-end tests run is here too, in its three parts: `slow_down_to_slowest`,
 """
 
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
+import traceback
 
 try:
     from Xlib import X, error as xerror
@@ -19,7 +22,7 @@ try:
 except ImportError:
     sys.exit("python3-xlib is missing (scripts/install-deps installs it)")
 
-from processes import run_quietly
+from processes import ProcessError, run_quietly
 
 WINDOW_TITLE = "Квирл"
 CLIENT_AREA = (225, 221)
@@ -94,10 +97,41 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+def test_name():
+    return os.path.splitext(os.path.basename(sys.argv[0]))[0]
+
+
 def log(message):
     """A line of the running test's progress, under the test's own name."""
-    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    print(f"{name}: {message}", flush=True)
+    print(f"{test_name()}: {message}", flush=True)
+
+
+def require_tools(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            sys.exit(f"{test_name()}: {tool} is missing (scripts/install-deps installs it)")
+
+
+def run_test(scenario, shown_files, known_failures=()):
+    """Runs `scenario(work_dir)` in a temporary folder of its own, removed afterwards, and
+    returns the test's exit status: 0 when every check held; otherwise 1, once it has printed
+    what went wrong and those of `shown_files`, pairs of a file's name in the folder and what
+    it is, that the scenario left there. A failure of another kind than a check's, a helper's
+    or one of `known_failures` comes with its traceback."""
+    work_dir = tempfile.mkdtemp(prefix=f"{test_name()}-")
+    try:
+        scenario(work_dir)
+    except Exception as failure:
+        if not isinstance(failure, (TestFailure, ProcessError, *known_failures)):
+            traceback.print_exc()
+        print(f"{test_name()}: FAILED: {failure}", file=sys.stderr)
+        for name, what in shown_files:
+            show_file(os.path.join(work_dir, name), what)
+        return 1
+    finally:
+        shutil.rmtree(work_dir, ignore_errors=True)
+    log("passed")
+    return 0
 
 
 # ---------------------------------------------------------------------------------------------
