@@ -6,9 +6,11 @@
 //
 // FACE is "menu", the face Qt gives menus here, or FAMILY:POINTS:WEIGHT, such as "Tahoma:8:400".
 // TEXTS is a UTF-8 file of one text a line, kept off the command line, which Wine would pass on
-// in the host's character set. The first line printed names the face that was found, as
-// "FAMILY|PIXELS|WEIGHT"; then one line for each text: its picture's rows from the top,
-// separated by '/', each pixel '#' for ink and '.' for paper.
+// in the host's character set. The first line printed names the face that was found and where
+// the texts are drawn, as "FAMILY|PIXELS|WEIGHT|MARGIN": each text's box, the line it is laid
+// out on, has its top left corner MARGIN pixels right of and below the picture's. Then one line
+// for each text: its picture's rows from the top, separated by '/', each pixel '#' for ink and
+// '.' for paper.
 
 #include <QApplication>
 #include <QFile>
@@ -76,7 +78,8 @@ int main(int argc, char* argv[]) {
     if (!texts.open(QIODevice::ReadOnly)) return Refuse("TEXTS cannot be read");
 
     const QFontInfo found(*face);
-    std::printf("%s|%d|%d\n", qUtf8Printable(found.family()), found.pixelSize(), found.weight());
+    std::printf("%s|%d|%d|%d\n", qUtf8Printable(found.family()), found.pixelSize(), found.weight(),
+                kMargin);
     for (const QString& text : QString::fromUtf8(texts.readAll()).split(u'\n')) {
         if (!text.isEmpty()) std::printf("%s\n", qUtf8Printable(Picture(*face, text)));
     }

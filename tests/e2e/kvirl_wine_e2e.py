@@ -20,6 +20,7 @@ option goes once they are.
 """
 
 import argparse
+import collections
 import os
 import sys
 import time
@@ -33,7 +34,7 @@ from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROL
                           slow_down_to_slowest, turn_with_buttons_and_keys, wait_for_first_frame,
                           wait_for_label)
 from processes import stop_process
-from wine_prefix import WinePrefix
+from wine_prefix import WinePrefix, windows_path
 from x_server import XServer
 
 # The faces the texts are drawn in, by kvirl_text_pictures' names, and what it must find of
@@ -77,8 +78,8 @@ def ink_rows(pixels, width, height):
 
 
 def cut_to_ink(rows):
-    """The rows cut to the box around their ink, and the box's top left corner; None for no
-    ink at all."""
+    """The rows cut to the box around their ink, and the box's top left corner, (x, y); None
+    for no ink at all."""
     inked = [y for y, row in enumerate(rows) if "#" in row]
     if not inked:
         return None, None
@@ -101,6 +102,11 @@ def find_all(rows, text_rows):
     return places
 
 
+# A text's ink, cut to its box, and the box's place from the top left corner of the line the
+# text is laid out on.
+Picture = collections.namedtuple("Picture", "rows place")
+
+
 class TextPictures:
     """Texts drawn by kvirl_text_pictures in the prefix."""
 
@@ -114,33 +120,43 @@ class TextPictures:
         texts_path = os.path.join(self.work_dir, "texts.txt")
         with open(texts_path, "w", encoding="utf-8") as file:
             file.write("".join(f"{text}\n" for text in texts))
-        lines = self.prefix.run(self.program, [name, texts_path]).splitlines()
-        family, pixels, weight = lines[0].split("|")
+        lines = self.prefix.run(self.program, [name, windows_path(texts_path)]).splitlines()
+        family, pixels, weight, margin = lines[0].split("|")
         found = (family, int(pixels), int(weight))
         check(expected_face is None or found == expected_face,
-              f"the prefix gives {found} for {name}, not {expected_face}: its fonts are not "
-              "those this test put in")
-        pictures = [cut_to_ink(line.split("/")) for line in lines[1:]]
-        check(len(pictures) == len(texts) and all(rows for rows, _ in pictures),
-              f"kvirl_text_pictures drew {len(pictures)} pictures for {len(texts)} texts")
-        return {text: rows for text, (rows, corner) in zip(texts, pictures)}, found
+              f"the prefix gives {describe_face(found)} for {name}, not "
+              f"{describe_face(expected_face)}: its fonts are not those this test put in")
+        inks = [cut_to_ink(line.split("/")) for line in lines[1:]]
+        check(len(inks) == len(texts) and all(rows for rows, _ in inks),
+              f"kvirl_text_pictures drew {len(inks)} pictures for {len(texts)} texts")
+        pictures = {text: Picture(rows, (x - int(margin), y - int(margin)))
+                    for text, (rows, (x, y)) in zip(texts, inks)}
+        return pictures, describe_face(found)
+
+
+def describe_face(face):
+    family, pixels, weight = face
+    return f"{family} {pixels} px, weight {weight}"
 
 
 # ---------------------------------------------------------------------------------------------
 # The checks of what Windows draws
 
 
-def check_label_reads(screen, label, expected, what):
-    """The label shows exactly the text drawn in the label's face, at its top left."""
-    ink, _ = cut_to_ink(ink_rows(label, LABEL_AREA[2], LABEL_AREA[3]))
-    check(ink is not None, f"the label shows no digits {what}")
-    check(ink == expected, f"the label does not read as {what}: it shows\n  " + "\n  ".join(ink))
+def check_label_reads(label, expected, what):
+    """The label shows exactly the text drawn in the label's face, laid out from its top left
+    corner."""
+    ink, place = cut_to_ink(ink_rows(label, LABEL_AREA[2], LABEL_AREA[3]))
+    check(ink is not None, f"the label shows no digits for {what}")
+    check(ink == expected.rows, f"the label does not read {what}: it shows\n  " +
+          "\n  ".join(ink))
+    check(place == expected.place, f"the label's {what} is drawn from {place}, not from "
+          f"{expected.place}: not from the label's top left corner")
 
 
 def check_caption(screen, area, expected, caption):
-    rows = ink_rows(screen.grab(area), area[2], area[3])
-    ink, _ = cut_to_ink(rows)
-    check(ink == expected, f"the button {caption} does not show its caption in Tahoma: it "
+    ink, _ = cut_to_ink(ink_rows(screen.grab(area), area[2], area[3]))
+    check(ink == expected.rows, f"the button {caption} does not show its caption in Tahoma: it "
           "shows\n  " + "\n  ".join(ink or ["nothing"]))
 
 
@@ -173,8 +189,8 @@ def read_menu(menu_window, items):
         picture = now
     rows = ink_rows(picture, place.width, place.height)
     found = []
-    for text, text_rows in items.items():
-        places = find_all(rows, text_rows)
+    for picture in items.values():
+        places = find_all(rows, picture.rows)
         found.append(places[0] if len(places) == 1 else None)
     return found, rows
 
@@ -199,7 +215,7 @@ def check_menu(connection, window, keys, russian, english, english_expected):
         log("the scroll bar's menu reads " + ", ".join(russian))
         return
     # The picture holds the English items if it does not hold the Russian ones.
-    english_places = [find_all(rows, text_rows) for text_rows in english.values()]
+    english_places = [find_all(rows, picture.rows) for picture in english.values()]
     in_english = in_order_down_one_edge([p[0] if len(p) == 1 else None for p in english_places])
     missing = [text for text, place in zip(russian, places) if place is None]
     if in_english and english_expected:
@@ -247,11 +263,10 @@ def run_scenario(program, text_pictures_program, english_menu_expected, work_dir
 
         log(f"first frame seen: {wait_for_first_frame(screen)}")
         start_label = wait_for_label(screen, lambda now: not is_uniform(now), "stayed empty")
-        check_label_reads(screen, start_label, label_texts[START_LABEL_TEXT], START_LABEL_TEXT)
+        check_label_reads(start_label, label_texts[START_LABEL_TEXT], START_LABEL_TEXT)
         keys_and_mouse.focus_window()
         slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
-        check_label_reads(screen, slowest_label, label_texts[SLOWEST_LABEL_TEXT],
-                          SLOWEST_LABEL_TEXT)
+        check_label_reads(slowest_label, label_texts[SLOWEST_LABEL_TEXT], SLOWEST_LABEL_TEXT)
         log(f"the label reads {START_LABEL_TEXT}, then {SLOWEST_LABEL_TEXT}, in {label_face}")
 
         # The focus is on the scroll bar, so neither button shows a focus frame.
