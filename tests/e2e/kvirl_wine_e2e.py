@@ -123,9 +123,10 @@ class TextPictures:
         lines = self.prefix.run(self.program, [name, windows_path(texts_path)]).splitlines()
         family, pixels, weight, margin = lines[0].split("|")
         found = (family, int(pixels), int(weight))
-        check(expected_face is None or found == expected_face,
-              f"the prefix gives {describe_face(found)} for {name}, not "
-              f"{describe_face(expected_face)}: its fonts are not those this test put in")
+        if expected_face is not None and found != expected_face:
+            raise TestFailure(f"the prefix gives {describe_face(found)} for {name}, not "
+                              f"{describe_face(expected_face)}: its fonts are not those this "
+                              "test put in")
         inks = [cut_to_ink(line.split("/")) for line in lines[1:]]
         check(len(inks) == len(texts) and all(rows for rows, _ in inks),
               f"kvirl_text_pictures drew {len(inks)} pictures for {len(texts)} texts")
