@@ -4,9 +4,9 @@
     kvirl_e2e.py PATH_TO_KVIRL
 
 Starts a private Xvfb, runs kvirl on it as a desktop session would, and drives it with real
-input events through xdotool: it slows the animation to 120 ms with the keyboard, turns the
-pyramid right and left with mouse clicks, with Space and with Enter, and closes the window the
-way a window manager does. The direction is judged from the pictures the display image shows,
+input events through xdotool: it slows the animation to 120 ms with the keyboard, drags the
+scroll bar's thumb, turns the pyramid right and left with mouse clicks, with Space and with
+Enter, and closes the window the way a window manager does. The direction is judged from the pictures the display image shows,
 grabbed over and over through one Xlib connection (kvirl_window, which the test of Kvirl.exe
 under Wine shares). Exits 0 when every check holds; otherwise prints what went wrong and exits 1.
 """
@@ -18,9 +18,9 @@ import sys
 from Xlib import display as xdisplay
 
 from kvirl_window import (Input, Screen, check, check_client_area, check_nothing_printed,
-                          close_and_expect_status_0, find_main_window, log, require_tools,
-                          run_test, slow_down_to_slowest, turn_with_buttons_and_keys,
-                          wait_for_first_frame)
+                          close_and_expect_status_0, drag_thumb_and_back, find_main_window, log,
+                          require_tools, run_test, slow_down_to_slowest,
+                          turn_with_buttons_and_keys, wait_for_first_frame)
 from processes import end_with_parent, stop_process
 from x_server import XServer
 
@@ -78,7 +78,8 @@ def run_scenario(program, work_dir):
 
         log(f"first frame seen: {wait_for_first_frame(screen)}")
         keys_and_mouse.focus_window()
-        slow_down_to_slowest(screen, keys_and_mouse)
+        slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
+        drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
         turn_with_buttons_and_keys(screen, keys_and_mouse)
         close_and_expect_status_0(connection, window, kvirl)
         connection.close()

@@ -6,8 +6,8 @@
 Makes a fresh prefix, puts Debian's fonts-wine in it, and starts Kvirl.exe there as Windows
 starts a program, with no DISPLAY in its environment. Then the scenario of the Linux test
 (kvirl_window): the caption and client area, the label stepped to 120 ms with the keyboard, the
-pyramid turned with clicks, Space and Enter, the frames' pace, and the close a window manager
-makes, which must end the program with status 0. Beyond it, what Windows draws itself: the
+scroll bar's thumb dragged, the pyramid turned with clicks, Space and Enter, the frames' pace,
+and the close a window manager makes, which must end the program with status 0. Beyond it, what Windows draws itself: the
 label's digits whole in the stated face, the buttons' Cyrillic captions in Tahoma, and the scroll
 bar's context menu in Russian, each compared with the same texts drawn by kvirl_text_pictures,
 built with the same Qt and run in the same prefix. The prefix's server and the X server are
@@ -29,10 +29,10 @@ from Xlib import X, display as xdisplay
 
 from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROLL_BAR_AREA, Input,
                           Screen, TestFailure, centre, check, check_client_area,
-                          check_nothing_printed, close_and_expect_status_0, find_main_window,
-                          is_uniform, log, other_windows, require_tools, run_test,
-                          slow_down_to_slowest, turn_with_buttons_and_keys, wait_for_first_frame,
-                          wait_for_label)
+                          check_nothing_printed, close_and_expect_status_0, drag_thumb_and_back,
+                          find_main_window, is_uniform, log, other_windows, require_tools,
+                          run_test, slow_down_to_slowest, turn_with_buttons_and_keys,
+                          wait_for_first_frame, wait_for_label)
 from processes import stop_process
 from wine_prefix import WinePrefix, windows_path
 from x_server import XServer
@@ -275,6 +275,7 @@ def run_scenario(program, text_pictures_program, english_menu_expected, work_dir
         check_caption(screen, RIGHT_BUTTON_AREA, captions["Вправо"], "Вправо")
         log(f"the buttons read Влево and Вправо in {button_face}")
 
+        drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
         check_menu(connection, window, keys_and_mouse, russian, english, english_menu_expected)
         check(screen.grab_label() == slowest_label, "the menu changed the period")
 

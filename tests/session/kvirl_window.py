@@ -34,6 +34,14 @@ BACKGROUND_POINT = (2, 2)  # bare window background, left of and above the displ
 LEFT_BUTTON_AREA = (16, 184, 73, 25)  # "Влево"
 RIGHT_BUTTON_AREA = (112, 184, 73, 25)  # "Вправо"
 SCROLL_BAR_AREA = (200, 24, 17, 185)
+# A point on the scroll bar's thumb while the bar is at its slow end, the bottom: just above the
+# bottom arrow, which is no taller than the bar is wide in Qt's Fusion style or Windows' own.
+THUMB_AT_SLOWEST = (SCROLL_BAR_AREA[0] + SCROLL_BAR_AREA[2] // 2,
+                    SCROLL_BAR_AREA[1] + SCROLL_BAR_AREA[3] - SCROLL_BAR_AREA[2] - 4)
+# How far the thumb is dragged towards the fast end, in steps: some 50 of the bar's 119.
+DRAG_STEPS_PX = [10] * 6
+# How long the dragged thumb is held before it is let go: a few ticks at 120 ms.
+DRAG_HOLD_S = 0.5
 
 START_PERIOD_MS = 80
 SLOWEST_PERIOD_MS = 120
@@ -214,10 +222,20 @@ class Input:
         # With no window manager nothing gives the window the keyboard, so do what one would.
         self.xdotool("windowfocus", "--sync", self.window)
 
-    def click(self, point, button=1):
+    def move_to(self, point):
         x, y = point
         self.xdotool("mousemove", "--sync", "--window", self.window, str(x), str(y))
+
+    def click(self, point, button=1):
+        self.move_to(point)
         self.xdotool("click", str(button))
+
+    def press(self, point):
+        self.move_to(point)
+        self.xdotool("mousedown", "1")
+
+    def release(self):
+        self.xdotool("mouseup", "1")
 
     def key(self, name):
         self.xdotool("key", name)
@@ -442,6 +460,30 @@ def slow_down_to_slowest(screen, keys):
     log(f"the label changed at each of the {SLOWEST_PERIOD_MS - START_PERIOD_MS} steps to "
         f"{SLOWEST_PERIOD_MS} ms, the bar stops there, and its digits are whole")
     return slowest_label
+
+
+def drag_thumb_and_back(screen, keys, slowest_label):
+    """From the slowest period, drags the scroll bar's thumb towards the fast end: the period
+    changes once the thumb is let go, not while it moves or is held. End then brings the bar
+    back to the slowest period."""
+    x, y = THUMB_AT_SLOWEST
+    keys.press((x, y))
+    for step in DRAG_STEPS_PX:
+        y -= step
+        keys.move_to((x, y))
+    held_until = time.monotonic() + DRAG_HOLD_S
+    while time.monotonic() < held_until:
+        check(screen.grab_label() == slowest_label,
+              "the label changed while the thumb was dragged or held, before it was let go")
+        time.sleep(GRAB_PAUSE_S)
+    keys.release()
+    wait_for_label_change(screen, slowest_label, "did not change once the dragged thumb was "
+                          "let go")
+    keys.key("End")
+    wait_for_label(screen, lambda now: now == slowest_label,
+                   f"did not come back to {SLOWEST_PERIOD_MS} ms after End")
+    log("a drag of the thumb changed the period once, when it was let go; End brought it back "
+        f"to {SLOWEST_PERIOD_MS} ms")
 
 
 def turn_with_buttons_and_keys(screen, keys):
