@@ -6,9 +6,10 @@
 Starts a private Xvfb, runs kvirl on it as a desktop session would, and drives it with real
 input events through xdotool: it slows the animation to 120 ms with the keyboard, drags the
 scroll bar's thumb, turns the pyramid right and left with mouse clicks, with Space and with
-Enter, and closes the window the way a window manager does. The direction is judged from the pictures the display image shows,
-grabbed over and over through one Xlib connection (kvirl_window, which the test of Kvirl.exe
-under Wine shares). Exits 0 when every check holds; otherwise prints what went wrong and exits 1.
+Enter, and closes the window the way a window manager does. The direction is judged from the
+pictures the display image shows, grabbed over and over through one Xlib connection
+(kvirl_window, which the test of Kvirl.exe under Wine shares). Exits 0 when every check holds;
+otherwise prints what went wrong and exits 1.
 """
 
 import os
