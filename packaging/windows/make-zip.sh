@@ -33,9 +33,8 @@ package_versions() { dpkg-query -W -f='${Package} ${Version}, ' "$@" | sed 's/, 
 translations=$(package_versions qt6-translations-l10n)
 run_time=$(package_versions mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 
-git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 ||
-    fail "$source_dir is not a git checkout: the zip names the commit it was built from"
-commit=$(git -C "$source_dir" rev-parse HEAD)
+commit=$(git -C "$source_dir" rev-parse HEAD 2>&1) ||
+    fail "the zip names the commit it was built from, which git cannot tell for $source_dir: $commit"
 commit_time=$(git -C "$source_dir" log -1 --format=%ct HEAD)
 changes=$(git -C "$source_dir" status --porcelain)
 
