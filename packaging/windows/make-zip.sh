@@ -4,7 +4,9 @@
 # Russian strings, MinGW-w64's and GCC's run time), and BUILD.txt, which names the commit, the
 # command and the exact Qt it was built from.
 #
-#   make-zip.sh <zip> <Kvirl.exe> <version> <source dir> <Qt's stamp> <README template>
+#   make-zip.sh <zip> <Kvirl.exe> <version> <source dir> <source state> <Qt's stamp> <README>
+#
+# The source state is what source-state.sh wrote down: the commit, its time, the changes since.
 #
 # The notices are Debian's copyright files of the packages that the program was built from, as
 # installed on this machine; the Qt build tree they came with is gone. The entries carry the
@@ -14,8 +16,9 @@ zip_file=$1
 exe=$2
 version=$3
 source_dir=$4
-qt_stamp=$5
-readme=$6
+source_state=$5
+qt_stamp=$6
+readme=$7
 
 fail() {
     echo "make-zip.sh: $*" >&2
@@ -33,10 +36,9 @@ package_versions() { dpkg-query -W -f='${Package} ${Version}, ' "$@" | sed 's/, 
 translations=$(package_versions qt6-translations-l10n)
 run_time=$(package_versions mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 
-commit=$(git -C "$source_dir" rev-parse HEAD 2>&1) ||
-    fail "the zip names the commit it was built from, which git cannot tell for $source_dir: $commit"
-commit_time=$(git -C "$source_dir" log -1 --format=%ct HEAD)
-changes=$(git -C "$source_dir" status --porcelain)
+commit=$(sed -n 1p "$source_state")
+commit_time=$(sed -n 2p "$source_state")
+changes=$(sed -n '3,$p' "$source_state")
 
 stage=$(mktemp -d "${zip_file%.zip}.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
