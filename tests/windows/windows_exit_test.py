@@ -46,7 +46,7 @@ BOX_OPERATIONS = ("SetDisplayPicture", "GetSpeedValue")
 PREFIX_TIMEOUT_S = 120
 RUN_TIMEOUT_S = 60
 BOX_TIMEOUT_S = 30
-CLIPBOARD_TIMEOUT_S = 10
+CLIPBOARD_TIMEOUT_S = 15
 
 
 class TestFailure(Exception):
@@ -227,13 +227,13 @@ def box_text(connection, server, box):
         deadline = time.monotonic() + CLIPBOARD_TIMEOUT_S
         attempts = 0
         while time.monotonic() < deadline:
-            # Under Wine the first keys sent to a box just mapped are often lost; they are
-            # given again until the copy arrives.
+            # Under Wine the copy takes a second or so to reach the X clipboard, and keys sent
+            # to a box just mapped may be lost; so they are given again until the copy arrives.
             attempts += 1
             run_quietly(["xdotool", "windowfocus", "--sync", str(box.id)],
                         env=server.client_environment())
             run_quietly(["xdotool", "key", "ctrl+c"], env=server.client_environment())
-            for _ in range(10):
+            for _ in range(30):
                 copied = clipboard.read()
                 if copied is not None:
                     log(f"copied after {attempts} Ctrl+C")
