@@ -63,6 +63,8 @@ def main():
         if shutil.which(tool) is None:
             sys.exit(f"bench: {tool} is missing (apt-get install valgrind)")
     os.makedirs(options.out_dir, exist_ok=True)
+    # On the private X server, whatever display the desktop session around it offers.
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
     figures = {}
     with private_x_server() as server:
         figures["kvirl"] = count([options.kvirl], KVIRL_TITLE, options.out_dir, "kvirl",
