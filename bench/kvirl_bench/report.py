@@ -7,6 +7,7 @@ counters (repaint=1), never by the name Google Benchmark makes of its arguments.
 import argparse
 import json
 import os
+import statistics
 import sys
 
 
@@ -56,12 +57,13 @@ def table(out_dir):
     with open(os.path.join(out_dir, "x11.json")) as source:
         x = json.load(source)
 
-    def row(what, kvirl, floor=None, digits=1):
+    def row(what, kvirl, floor=None, digits=1, ratio=True):
         def shown(value):
             return "-" if value is None else f"{value:.{digits}f}"
 
-        ratio = "-" if floor in (None, 0) or kvirl is None else f"{kvirl / floor:.2f}"
-        print(f"{what:<54} {shown(kvirl):>10} {shown(floor):>10} {ratio:>7}")
+        has_ratio = ratio and floor not in (None, 0) and kvirl is not None
+        shown_ratio = f"{kvirl / floor:.2f}" if has_ratio else "-"
+        print(f"{what:<54} {shown(kvirl):>10} {shown(floor):>10} {shown_ratio:>7}")
 
     print(f"{'':<54} {'kvirl':>10} {'floor':>10} {'ratio':>7}")
     row("core tick, no-op view (ns)", core.pick("BM_CoreTick", direction=1)["cpu_time"])
@@ -102,9 +104,20 @@ def table(out_dir):
         digits=3)
     row("Xvfb screen refresh rate (Hz)", k["refresh_hz"], f["refresh_hz"])
 
+    rounds = x["rounds-80"]
     for period in (80, 1):
         k, f = x[f"kvirl-{period}"], x[f"floor-{period}"]
-        row(f"Xvfb {period} ms: program CPU s per wall s", k["cpu"], f["cpu"], digits=4)
+        if period == 80:
+            cpu = {name: [r[name]["cpu"] for r in rounds] for name in ("kvirl", "floor")}
+            row(f"Xvfb 80 ms: program CPU s per wall s, mean of {len(rounds)}", k["cpu"],
+                f["cpu"], digits=4)
+            if len(rounds) > 1:
+                row("  standard deviation over the rounds", statistics.stdev(cpu["kvirl"]),
+                    statistics.stdev(cpu["floor"]), digits=4, ratio=False)
+            ratios = [kvirl / floor for kvirl, floor in zip(cpu["kvirl"], cpu["floor"])]
+            print(f"  kvirl / floor in each round: {' '.join(f'{r:.2f}' for r in ratios)}")
+        else:
+            row(f"Xvfb {period} ms: program CPU s per wall s", k["cpu"], f["cpu"], digits=4)
         row(f"Xvfb {period} ms: X server CPU s per wall s", k["x_cpu"], f["x_cpu"], digits=4)
         row(f"Xvfb {period} ms: drawings per s, all widgets (DAMAGE)", k["paints"], f["paints"])
         if period == 80:

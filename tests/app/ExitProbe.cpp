@@ -3,15 +3,15 @@
 //   close           - the period is brought down to 1 ms, then the window is closed;
 //   OPERATION       - that view operation fails the first time it is called (a scroll step is
 //                     made at start so that the speed operations are called too);
-//   timerfd_create  - the window is put together when no file descriptor is left, so that
-//                     Timer1 cannot have its timerfd.
-// It exits with the event loop's status, like the program.
-
-#include <sys/resource.h>
+//   timerfd_create  - (Linux) the window is put together when no file descriptor is left, so
+//                     that Timer1 cannot have its timerfd.
+// It exits with the event loop's status, like the program. Qt's own options (-platform…) may
+// come before the argument.
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,10 @@
 #include "window/FormBinding.h"
 #include "window/FormWindow.h"
 #include "window/WidgetSpinView.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -41,6 +45,8 @@ struct ProbedWindow {
     kvirl::FormBinding binding{window, view};
     bool started = false;
 };
+
+#if defined(Q_OS_LINUX)
 
 // Lowers the limit on open files to the descriptors open now, so that the next one asked for
 // fails with EMFILE; gives the old limit back when it ends.
@@ -83,15 +89,23 @@ std::unique_ptr<ProbedWindow> MakeWindowWithoutDescriptors(const char* mode) {
     return std::make_unique<ProbedWindow>(mode);
 }
 
+#endif
+
+// The window put together for the twist `mode`.
+std::unique_ptr<ProbedWindow> MakeWindow(const char* mode) {
+#if defined(Q_OS_LINUX)
+    if (std::strcmp(mode, "timerfd_create") == 0) return MakeWindowWithoutDescriptors(mode);
+#endif
+    return std::make_unique<ProbedWindow>(mode);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "close";
 
-    const auto probed = std::strcmp(mode, "timerfd_create") == 0
-                            ? MakeWindowWithoutDescriptors(mode)
-                            : std::make_unique<ProbedWindow>(mode);
+    const auto probed = MakeWindow(mode);
     if (!probed->started) return EXIT_FAILURE;
     kvirl::FormWindow& window = probed->window;
     window.show();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """End-to-end test of Kvirl.exe under Wine, on its own X server, in a Wine prefix of its own.
 
-    kvirl_wine_e2e.py PATH_TO_KVIRL_EXE PATH_TO_KVIRL_TEXT_PICTURES_EXE [--english-menu-expected]
+    kvirl_wine_e2e.py PATH_TO_KVIRL_EXE PATH_TO_KVIRL_TEXT_PICTURES_EXE
 
 Makes a fresh prefix, puts Debian's fonts-wine in it, and starts Kvirl.exe there as Windows
 starts a program, with no DISPLAY in its environment. Then the scenario of the Linux test
@@ -13,10 +13,6 @@ bar's context menu in Russian, each compared with the same texts drawn by kvirl_
 built with the same Qt and run in the same prefix. The prefix's server and the X server are
 ended by their process ids. Exits 0 when every check holds; otherwise prints what went wrong and
 exits 1.
-
-With --english-menu-expected, a menu in Qt's English is taken as the known failure it is while
-Qt's Russian strings are not built into Kvirl.exe, and a Russian one fails the test, so that the
-option goes once they are.
 """
 
 import argparse
@@ -201,7 +197,7 @@ def in_order_down_one_edge(places):
             all(a[1] < b[1] for a, b in zip(places, places[1:])))
 
 
-def check_menu(connection, window, keys, russian, english, english_expected):
+def check_menu(connection, window, keys, russian, english):
     menu = open_menu(connection, window, keys)
     places, rows = read_menu(menu, russian)
     keys.key("Escape")
@@ -211,18 +207,12 @@ def check_menu(connection, window, keys, russian, english, english_expected):
         time.sleep(0.05)
 
     if in_order_down_one_edge(places):
-        check(not english_expected, "the scroll bar's menu is in Russian now: drop "
-              "--english-menu-expected from the test's command")
         log("the scroll bar's menu reads " + ", ".join(russian))
         return
-    # The picture holds the English items if it does not hold the Russian ones.
+    # Qt's own English, when its Russian strings were not found.
     english_places = [find_all(rows, picture.rows) for picture in english.values()]
     in_english = in_order_down_one_edge([p[0] if len(p) == 1 else None for p in english_places])
     missing = [text for text, place in zip(russian, places) if place is None]
-    if in_english and english_expected:
-        log("EXPECTED FAILURE: the scroll bar's menu is in Qt's English, not in Russian ("
-            + ", ".join(russian) + "): Qt's Russian strings are not built into Kvirl.exe yet")
-        return
     raise TestFailure("the scroll bar's menu does not read " + ", ".join(russian) +
                       (" but is in Qt's English" if in_english else
                        " (not found: " + ", ".join(missing) + ")") +
@@ -233,7 +223,7 @@ def check_menu(connection, window, keys, russian, english, english_expected):
 # The scenario
 
 
-def run_scenario(program, text_pictures_program, english_menu_expected, work_dir):
+def run_scenario(program, text_pictures_program, work_dir):
     server = XServer(work_dir)
     prefix = kvirl = None
     try:
@@ -276,7 +266,7 @@ def run_scenario(program, text_pictures_program, english_menu_expected, work_dir
         log(f"the buttons read Влево and Вправо in {button_face}")
 
         drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
-        check_menu(connection, window, keys_and_mouse, russian, english, english_menu_expected)
+        check_menu(connection, window, keys_and_mouse, russian, english)
         check(screen.grab_label() == slowest_label, "the menu changed the period")
 
         turn_with_buttons_and_keys(screen, keys_and_mouse)
@@ -296,13 +286,11 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("kvirl", help="Kvirl.exe")
     parser.add_argument("text_pictures", help="kvirl_text_pictures.exe")
-    parser.add_argument("--english-menu-expected", action="store_true")
     options = parser.parse_args()
     require_tools("Xvfb", "xauth", "xdotool")
     program = os.path.abspath(options.kvirl)
     text_pictures = os.path.abspath(options.text_pictures)
-    return run_test(lambda work_dir: run_scenario(program, text_pictures,
-                                                  options.english_menu_expected, work_dir),
+    return run_test(lambda work_dir: run_scenario(program, text_pictures, work_dir),
                     [("kvirl.stderr", "Kvirl.exe's standard error"), ("wine.log", "Wine's log"),
                      ("xvfb.log", "Xvfb's log")])
 

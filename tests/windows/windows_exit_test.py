@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""How the Windows program ends when a control operation fails, checked under Wine.
+
+    windows_exit_test.py PATH_TO_EXIT_PROBE_EXE
+
+The exit probe (tests/app/ExitProbe.cpp) puts the real window together with one view operation
+refused, and fails as the program fails. It runs here in a Wine prefix of this test's own, made
+afresh, with a private X server (Xvfb) as the screen:
+
+- on the offscreen and minimal platforms, where nobody could dismiss a message box, every
+  failing operation ends the probe with status 1 and one line on standard error that names it;
+- on the windows platform, the one Windows users get, a message box over the window names the
+  operation: its text is copied with Ctrl+C, as a Windows message box allows, and read from the
+  X clipboard, which Wine shares with Windows'. The probe waits on the box; once Return has
+  dismissed it, it ends with status 1. A failure while the window is being put together and one
+  from the running event loop are both checked.
+
+Wine passes no QT_* variable from Linux into the program, so the platform is chosen with
+-platform. Exits 0 when every check holds; otherwise says what went wrong and exits 1.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    from Xlib import X, Xatom, display as xdisplay, error as xerror
+except ImportError:
+    sys.exit("windows_exit_test: python3-xlib is missing (scripts/install-deps windows installs it)")
+
+from processes import ProcessError, end_with_parent, run_quietly, stop_process
+from x_server import XServer
+
+WINE = "/usr/lib/wine/wine64"  # Debian 12 puts no wine64 on PATH
+WINESERVER = "/usr/lib/wine/wineserver"
+
+WINDOW_TITLE = "Квирл"
+OPERATIONS = ("SetDisplayPicture", "SetPeriodText", "SetTimerPeriod", "GetSpeedValue")
+HEADLESS_PLATFORMS = ("offscreen", "minimal")
+# SetDisplayPicture fails while the window is put together, before the event loop runs;
+# GetSpeedValue once the loop runs, on the scroll step the probe makes then.
+BOX_OPERATIONS = ("SetDisplayPicture", "GetSpeedValue")
+
+PREFIX_TIMEOUT_S = 120
+RUN_TIMEOUT_S = 60
+BOX_TIMEOUT_S = 30
+CLIPBOARD_TIMEOUT_S = 15
+
+
+class TestFailure(Exception):
+    """A check of the program's behaviour did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def log(message):
+    print(f"windows_exit_test: {message}", flush=True)
+
+
+def failure_line(operation):
+    """What the probe says on standard error, as the Linux program does."""
+    return f"kvirl: fatal error: {operation}: refused by the test"
+
+
+class WinePrefix:
+    """A Wine prefix of this test's own, in `path`, its programs shown on `server`. One
+    wineserver, and one Windows session with it, serve all the programs run in it, until
+    stop()."""
+
+    def __init__(self, path, server):
+        self.env = server.client_environment()
+        self.env["WINEPREFIX"] = path
+        self.env["WINEDEBUG"] = "-all"
+        # Wine Mono and Gecko are not wanted and would be offered in a dialog.
+        self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+
+    def make(self):
+        self.run(WINE, "wineboot", "--init")
+        self.run(WINESERVER, "--wait")
+        # Without it, each program would start the server and the session afresh, which takes
+        # seconds.
+        self.run(WINESERVER, "--persistent")
+        self.run(WINE, "wineboot")
+
+    def run(self, *command):
+        # The server and the session's services stay after the command and would hold its
+        # output open, so that a pipe would never end.
+        subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=PREFIX_TIMEOUT_S, check=True,
+                       preexec_fn=end_with_parent)
+
+    def start(self, program, *arguments):
+        return subprocess.Popen([WINE, program, *arguments], env=self.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, preexec_fn=end_with_parent)
+
+    def stop(self):
+        # Ends the server of this prefix only (it is known by its prefix), and with it the
+        # prefix's programs, and waits for its end before the prefix is removed.
+        for option in ("--kill", "--wait"):
+            subprocess.run([WINESERVER, option], env=self.env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=30)
+
+
+def error_lines(stderr_text):
+    # Windows programs end their lines with CR LF.
+    return stderr_text.replace("\r\n", "\n").splitlines()
+
+
+def finish(process, what):
+    """The probe's status and standard error once it has ended."""
+    try:
+        _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        stop_process(process)
+        raise TestFailure(f"{what}: the probe did not end within {RUN_TIMEOUT_S} s")
+    return process.returncode, error_lines(stderr)
+
+
+def check_headless_failures(prefix, probe):
+    for platform in HEADLESS_PLATFORMS:
+        for operation in OPERATIONS:
+            what = f"{operation} refused on {platform}"
+            started = time.monotonic()
+            status, lines = finish(prefix.start(probe, "-platform", platform, operation), what)
+            check(status == 1, f"{what}: status {status}, not 1")
+            check(lines == [failure_line(operation)],
+                  f"{what}: standard error was {lines!r}, not {[failure_line(operation)]!r}")
+            log(f"{what}: status 1, {lines[0]!r}, in {time.monotonic() - started:.1f} s")
+
+
+# ---------------------------------------------------------------------------------------------
+# The message box on the windows platform
+
+
+def window_title(connection, window):
+    value = window.get_full_property(connection.intern_atom("_NET_WM_NAME"), 0)
+    return value.value.decode("utf-8", "replace") if value else None
+
+
+def is_dialog_over_a_window(connection, window):
+    """Wine marks a window that another owns, as a message box is owned by the window it is
+    shown over, as a dialog transient for its owner."""
+    kinds = window.get_full_property(connection.intern_atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM)
+    dialog = connection.intern_atom("_NET_WM_WINDOW_TYPE_DIALOG")
+    return (kinds is not None and dialog in kinds.value
+            and window.get_wm_transient_for() is not None)
+
+
+def wait_for_box(connection, server, process, what):
+    """The message box: a window called as the program's window, which xdotool finds, shown as
+    a dialog over another."""
+    deadline = time.monotonic() + BOX_TIMEOUT_S
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            status, lines = finish(process, what)
+            raise TestFailure(f"{what}: the probe ended with status {status} and no message "
+                              f"box was seen; standard error: {lines!r}")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                f"^{WINDOW_TITLE}$"], env=server.client_environment(),
+                               capture_output=True, text=True, timeout=30)
+        boxes = []
+        for window_id in found.stdout.split():
+            window = connection.create_resource_object("window", int(window_id))
+            try:
+                if (window_title(connection, window) == WINDOW_TITLE
+                        and is_dialog_over_a_window(connection, window)):
+                    boxes.append(window)
+            except xerror.BadWindow:
+                pass  # gone while we looked
+        if boxes:
+            check(len(boxes) == 1, f"{what}: {len(boxes)} message boxes")
+            return boxes[0]
+        time.sleep(0.1)
+    raise TestFailure(f"{what}: no message box called {WINDOW_TITLE} within {BOX_TIMEOUT_S} s")
+
+
+class Clipboard:
+    """The X clipboard, through a window of this test's own: taken first, so that nothing left
+    in it from before is read, and read, as UTF-8, once somebody else has taken it."""
+
+    def __init__(self, connection):
+        self.connection = connection
+        self.window = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.clipboard = connection.intern_atom("CLIPBOARD")
+
+    def take(self):
+        self.window.set_selection_owner(self.clipboard, X.CurrentTime)
+        self.connection.sync()
+
+    def read(self):
+        """The text another client has put in the clipboard since take(), or None."""
+        if self.connection.get_selection_owner(self.clipboard) in (self.window, X.NONE):
+            return None
+        landing = self.connection.intern_atom("KVIRL_CLIPBOARD")
+        self.window.convert_selection(self.clipboard, self.connection.intern_atom("UTF8_STRING"),
+                                      landing, X.CurrentTime)
+        self.connection.flush()
+        deadline = time.monotonic() + CLIPBOARD_TIMEOUT_S
+        while time.monotonic() < deadline:
+            if not self.connection.pending_events():
+                time.sleep(0.02)
+                continue
+            event = self.connection.next_event()
+            if event.type == X.SelectionNotify and event.requestor == self.window:
+                if event.property == X.NONE:
+                    return None
+                value = self.window.get_full_property(landing, X.AnyPropertyType)
+                return value.value.decode("utf-8") if value else None
+        return None
+
+    def close(self):
+        self.window.destroy()
+
+
+def box_text(connection, server, box):
+    """What the box says. Qt's message box copies, on Ctrl+C, its title, text and buttons
+    between lines of dashes, as Windows' own message boxes do."""
+    clipboard = Clipboard(connection)
+    try:
+        clipboard.take()
+        deadline = time.monotonic() + CLIPBOARD_TIMEOUT_S
+        attempts = 0
+        while time.monotonic() < deadline:
+            # Under Wine the copy takes a second or so to reach the X clipboard, and keys sent
+            # to a box just mapped may be lost; so they are given again until the copy arrives.
+            attempts += 1
+            run_quietly(["xdotool", "windowfocus", "--sync", str(box.id)],
+                        env=server.client_environment())
+            run_quietly(["xdotool", "key", "ctrl+c"], env=server.client_environment())
+            for _ in range(30):
+                copied = clipboard.read()
+                if copied is not None:
+                    log(f"copied after {attempts} Ctrl+C")
+                    return [part.strip() for part in copied.split("---------------------------")
+                            if part.strip()]
+                time.sleep(0.1)
+    finally:
+        clipboard.close()
+    raise TestFailure("the box's text did not reach the clipboard after Ctrl+C")
+
+
+def check_box(prefix, probe, server, connection, operation):
+    what = f"{operation} refused on the windows platform"
+    process = prefix.start(probe, operation)
+    try:
+        box = wait_for_box(connection, server, process, what)
+        parts = box_text(connection, server, box)
+        check(len(parts) == 3, f"{what}: the box copied {parts!r}, not a title, a text and buttons")
+        title, text, _ = parts
+        check(title == WINDOW_TITLE, f"{what}: the box's title is {title!r}")
+        check(text == f"Неустранимая ошибка: {operation}: refused by the test",
+              f"{what}: the box says {text!r}")
+        check(process.poll() is None, f"{what}: the probe ended while its box was shown")
+        log(f"{what}: box {box.id:#x} {title!r} says {text!r}")
+        run_quietly(["xdotool", "key", "Return"], env=server.client_environment())
+        status, lines = finish(process, what)
+    finally:
+        stop_process(process)
+    check(status == 1, f"{what}: status {status} after the box was dismissed, not 1")
+    check(lines == [failure_line(operation)], f"{what}: standard error was {lines!r}")
+    log(f"{what}: Return dismissed the box, status 1")
+
+
+def run(probe, work_dir):
+    server = XServer(work_dir)
+    prefix = WinePrefix(os.path.join(work_dir, "wine"), server)
+    try:
+        log(f"Xvfb on display {server.name} (pid {server.pid})")
+        prefix.make()
+        log(f"Wine prefix {prefix.env['WINEPREFIX']} made")
+        check_headless_failures(prefix, probe)
+        # This test is a client of the server too, and finds its cookie the same way.
+        os.environ["XAUTHORITY"] = server.client_auth
+        connection = xdisplay.Display(server.name)
+        try:
+            for operation in BOX_OPERATIONS:
+                check_box(prefix, probe, server, connection, operation)
+        finally:
+            connection.close()
+    finally:
+        prefix.stop()
+        server.stop()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} PATH_TO_EXIT_PROBE_EXE")
+    probe = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="kvirl-windows-exit-") as work_dir:
+        try:
+            run(probe, work_dir)
+        except (TestFailure, ProcessError, subprocess.SubprocessError) as failure:
+            print(f"windows_exit_test: FAILED: {failure}", file=sys.stderr)
+            return 1
+    log("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
