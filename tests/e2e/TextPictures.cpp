@@ -61,9 +61,13 @@ QString Picture(const QFont& face, const QString& text) {
     return rows;
 }
 
-int Refuse(const char* why) {
-    std::fprintf(stderr, "kvirl_text_pictures: %s\nusage: kvirl_text_pictures FACE TEXTS\n", why);
+int Fail(const QString& why) {
+    std::fprintf(stderr, "kvirl_text_pictures: %s\n", qUtf8Printable(why));
     return EXIT_FAILURE;
+}
+
+int Refuse(const char* why) {
+    return Fail(QStringLiteral("%1\nusage: kvirl_text_pictures FACE TEXTS").arg(why));
 }
 
 }  // namespace
@@ -75,7 +79,8 @@ int main(int argc, char* argv[]) {
     const std::optional<QFont> face = FaceNamed(arguments[1]);
     if (!face) return Refuse("FACE is \"menu\" or FAMILY:POINTS:WEIGHT");
     QFile texts(arguments[2]);
-    if (!texts.open(QIODevice::ReadOnly)) return Refuse("TEXTS cannot be read");
+    if (!texts.open(QIODevice::ReadOnly))
+        return Fail(texts.fileName() + ": " + texts.errorString());
 
     const QFontInfo found(*face);
     std::printf("%s|%d|%d|%d\n", qUtf8Printable(found.family()), found.pixelSize(), found.weight(),
@@ -83,5 +88,6 @@ int main(int argc, char* argv[]) {
     for (const QString& text : QString::fromUtf8(texts.readAll()).split(u'\n')) {
         if (!text.isEmpty()) std::printf("%s\n", qUtf8Printable(Picture(*face, text)));
     }
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (std::fflush(stdout) != 0) return Fail(QStringLiteral("the pictures could not be written"));
+    return EXIT_SUCCESS;
 }

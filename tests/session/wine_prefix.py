@@ -86,13 +86,18 @@ class WinePrefix:
 
     def run(self, program, arguments=(), timeout_s=60):
         """Runs a console program to its end, with its arguments as they are; returns its
-        output, the Windows line ends dropped."""
-        result = subprocess.run([WINE, program, *arguments], env=self.env,
+        output, the Windows line ends dropped. Should it fail, what it and Wine's errors said
+        comes with the failure."""
+        result = subprocess.run([WINE, program, *arguments],
+                                env=dict(self.env, WINEDEBUG="-all,err+all"),
                                 stdin=subprocess.DEVNULL, capture_output=True,
                                 timeout=timeout_s, preexec_fn=end_with_parent)
         if result.returncode != 0:
-            raise ProcessError(f"{os.path.basename(program)} failed with {result.returncode}: "
-                               f"{result.stderr.decode('utf-8', 'replace').strip()}")
+            said = [f"{name}: {text.decode('utf-8', 'replace').strip()}"
+                    for name, text in (("its output", result.stdout),
+                                       ("its error output", result.stderr)) if text.strip()]
+            raise ProcessError(f"{os.path.basename(program)} failed with {result.returncode}; "
+                               + ("; ".join(said) or "it said nothing"))
         return result.stdout.decode("utf-8").replace("\r\n", "\n")
 
     def stop(self):
