@@ -72,17 +72,17 @@ class WinePrefix:
             shutil.copy(os.path.join(WINE_FONTS, name), fonts_dir)
         return names
 
-    def start(self, program, stdout=None, stderr=None):
+    def start(self, program, arguments=(), stdout=None, stderr=None, text=False):
         """Starts a Windows program as Windows would: through its command interpreter, with
         DISPLAY cleared from the environment the program gets, and the program's exit status
         as the command's."""
-        path = windows_path(program)
+        line = [windows_path(program), *arguments]
         # cmd takes the rest of its line as the command, quotes and all.
-        if any(c in path for c in ' "&|<>^()'):
-            raise ProcessError(f"{program}: cmd would split its path")
-        return subprocess.Popen([WINE, "cmd", "/c", f"set DISPLAY=&& {path}"], env=self.env,
-                                stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
-                                preexec_fn=end_with_parent)
+        if any(c in part for part in line for c in ' "&|<>^()'):
+            raise ProcessError(f"{program} {' '.join(arguments)}: cmd would split its line")
+        return subprocess.Popen([WINE, "cmd", "/c", "set DISPLAY=&& " + " ".join(line)],
+                                env=self.env, stdin=subprocess.DEVNULL, stdout=stdout,
+                                stderr=stderr, text=text, preexec_fn=end_with_parent)
 
     def run(self, program, arguments=(), timeout_s=60):
         """Runs a console program to its end, with its arguments as they are; returns its

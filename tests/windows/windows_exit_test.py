@@ -30,11 +30,10 @@ try:
 except ImportError:
     sys.exit("windows_exit_test: python3-xlib is missing (scripts/install-deps windows installs it)")
 
-from processes import ProcessError, end_with_parent, run_quietly, stop_process
+from kvirl_window import TestFailure, check, window_title
+from processes import ProcessError, run_quietly, stop_process
+from wine_prefix import WinePrefix
 from x_server import XServer
-
-WINE = "/usr/lib/wine/wine64"  # Debian 12 puts no wine64 on PATH
-WINESERVER = "/usr/lib/wine/wineserver"
 
 WINDOW_TITLE = "Квирл"
 OPERATIONS = ("SetDisplayPicture", "SetPeriodText", "SetTimerPeriod", "GetSpeedValue")
@@ -43,19 +42,9 @@ HEADLESS_PLATFORMS = ("offscreen", "minimal")
 # GetSpeedValue once the loop runs, on the scroll step the probe makes then.
 BOX_OPERATIONS = ("SetDisplayPicture", "GetSpeedValue")
 
-PREFIX_TIMEOUT_S = 120
 RUN_TIMEOUT_S = 60
 BOX_TIMEOUT_S = 30
 CLIPBOARD_TIMEOUT_S = 15
-
-
-class TestFailure(Exception):
-    """A check of the program's behaviour did not hold."""
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def log(message):
@@ -67,44 +56,9 @@ def failure_line(operation):
     return f"kvirl: fatal error: {operation}: refused by the test"
 
 
-class WinePrefix:
-    """A Wine prefix of this test's own, in `path`, its programs shown on `server`. One
-    wineserver, and one Windows session with it, serve all the programs run in it, until
-    stop()."""
-
-    def __init__(self, path, server):
-        self.env = server.client_environment()
-        self.env["WINEPREFIX"] = path
-        self.env["WINEDEBUG"] = "-all"
-        # Wine Mono and Gecko are not wanted and would be offered in a dialog.
-        self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
-
-    def make(self):
-        self.run(WINE, "wineboot", "--init")
-        self.run(WINESERVER, "--wait")
-        # Without it, each program would start the server and the session afresh, which takes
-        # seconds.
-        self.run(WINESERVER, "--persistent")
-        self.run(WINE, "wineboot")
-
-    def run(self, *command):
-        # The server and the session's services stay after the command and would hold its
-        # output open, so that a pipe would never end.
-        subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=PREFIX_TIMEOUT_S, check=True,
-                       preexec_fn=end_with_parent)
-
-    def start(self, program, *arguments):
-        return subprocess.Popen([WINE, program, *arguments], env=self.env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True, preexec_fn=end_with_parent)
-
-    def stop(self):
-        # Ends the server of this prefix only (it is known by its prefix), and with it the
-        # prefix's programs, and waits for its end before the prefix is removed.
-        for option in ("--kill", "--wait"):
-            subprocess.run([WINESERVER, option], env=self.env, stdin=subprocess.DEVNULL,
-                           capture_output=True, timeout=30)
+def start(prefix, probe, *arguments):
+    return prefix.start(probe, arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                        text=True)
 
 
 def error_lines(stderr_text):
@@ -127,7 +81,7 @@ def check_headless_failures(prefix, probe):
         for operation in OPERATIONS:
             what = f"{operation} refused on {platform}"
             started = time.monotonic()
-            status, lines = finish(prefix.start(probe, "-platform", platform, operation), what)
+            status, lines = finish(start(prefix, probe, "-platform", platform, operation), what)
             check(status == 1, f"{what}: status {status}, not 1")
             check(lines == [failure_line(operation)],
                   f"{what}: standard error was {lines!r}, not {[failure_line(operation)]!r}")
@@ -136,11 +90,6 @@ def check_headless_failures(prefix, probe):
 
 # ---------------------------------------------------------------------------------------------
 # The message box on the windows platform
-
-
-def window_title(connection, window):
-    value = window.get_full_property(connection.intern_atom("_NET_WM_NAME"), 0)
-    return value.value.decode("utf-8", "replace") if value else None
 
 
 def is_dialog_over_a_window(connection, window):
@@ -247,7 +196,7 @@ def box_text(connection, server, box):
 
 def check_box(prefix, probe, server, connection, operation):
     what = f"{operation} refused on the windows platform"
-    process = prefix.start(probe, operation)
+    process = start(prefix, probe, operation)
     try:
         box = wait_for_box(connection, server, process, what)
         parts = box_text(connection, server, box)
@@ -269,11 +218,14 @@ def check_box(prefix, probe, server, connection, operation):
 
 def run(probe, work_dir):
     server = XServer(work_dir)
-    prefix = WinePrefix(os.path.join(work_dir, "wine"), server)
     try:
         log(f"Xvfb on display {server.name} (pid {server.pid})")
-        prefix.make()
-        log(f"Wine prefix {prefix.env['WINEPREFIX']} made")
+        prefix = WinePrefix(work_dir, server)
+    except BaseException:
+        server.stop()
+        raise
+    try:
+        log(f"Wine prefix {prefix.path} made, with the fonts {', '.join(prefix.fonts)}")
         check_headless_failures(prefix, probe)
         # This test is a client of the server too, and finds its cookie the same way.
         os.environ["XAUTHORITY"] = server.client_auth
