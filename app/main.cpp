@@ -10,6 +10,7 @@
 #include "packaging/Identity.h"
 #include "window/FormBinding.h"
 #include "window/FormWindow.h"
+#include "window/ShowOnScreen.h"
 #include "window/WidgetSpinView.h"
 
 int main(int argc, char* argv[]) {
@@ -32,6 +33,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(&binding, &kvirl::FormBinding::failed, &window,
                      [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
     if (!binding.Start()) return EXIT_FAILURE;
-    window.show();
+    kvirl::ShowOnScreen(window);
     return QApplication::exec();
 }
