@@ -18,8 +18,7 @@ constexpr ScreenRect PlaceInArea(const ScreenRect& window, const ScreenRect& are
         return std::max(std::min(start, areaStart + areaLength - length), areaStart);
     };
     return {movedIn(window.left, window.width, area.left, area.width),
-            movedIn(window.top, window.height, area.top, area.height), window.width,
-            window.height};
+            movedIn(window.top, window.height, area.top, area.height), window.width, window.height};
 }
 
 }  // namespace kvirl
