@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvirl {
 
@@ -19,6 +20,21 @@ constexpr ScreenRect PlaceInArea(const ScreenRect& window, const ScreenRect& are
     };
     return {movedIn(window.left, window.width, area.left, area.width),
             movedIn(window.top, window.height, area.top, area.height), window.width, window.height};
+}
+
+// PlaceInArea for a window whose pixels are each `scale` pixels of the screen, as under a high-DPI
+// scale of 1.5: the screen rounds the window's place and each of its sides to its own pixels,
+// which can make a side up to half a screen pixel longer than the scaled length. The window is
+// placed as if each side were as many whole window pixels as its rounded length covers, so that
+// it lies in the area in the screen's own pixels too.
+inline ScreenRect PlaceInAreaAtScale(const ScreenRect& window, const ScreenRect& area,
+                                     double scale) {
+    const auto covered = [scale](int length) {
+        return static_cast<int>(std::ceil(std::round(length * scale) / scale - 1e-9));
+    };
+    const ScreenRect placed =
+        PlaceInArea({window.left, window.top, covered(window.width), covered(window.height)}, area);
+    return {placed.left, placed.top, window.width, window.height};
 }
 
 }  // namespace kvirl

@@ -28,7 +28,8 @@ void ShowOnScreen(QWidget& window) {
     const QScreen* screen = QGuiApplication::screenAt(client.topLeft());
     if (screen == nullptr) screen = window.screen();
     const ScreenRect placed =
-        PlaceInArea(FromQt(client.marginsAdded(frame)), FromQt(screen->availableGeometry()));
+        PlaceInAreaAtScale(FromQt(client.marginsAdded(frame)), FromQt(screen->availableGeometry()),
+                           window.devicePixelRatioF());
     const QPoint clientPlace(placed.left + frame.left(), placed.top + frame.top());
     // Left as it is where it fits, so that nothing moves it from the stored place.
     if (clientPlace != client.topLeft()) window.setGeometry(QRect(clientPlace, client.size()));
