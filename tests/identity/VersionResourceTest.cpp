@@ -193,6 +193,17 @@ TEST_F(VersionResource, CarriesTheThreeIconImagesAsOneIconGroup) {
     }
 }
 
+// The PE header of Kvirl.exe names the Windows it is made for, as its manifest does: 10.0, both
+// as the system and as the subsystem (the linker's own choice would be 4.0 and 5.2).
+TEST_F(VersionResource, AnExecutablesHeaderNamesWindowsTen) {
+    if (!testing::IsPeFile(in)) GTEST_SKIP() << "a .res file has no PE header";
+    const std::size_t optional = in.U32(0x3C) + 24;
+    EXPECT_EQ(in.U16(optional + 40), 10) << "MajorOperatingSystemVersion";
+    EXPECT_EQ(in.U16(optional + 42), 0) << "MinorOperatingSystemVersion";
+    EXPECT_EQ(in.U16(optional + 48), 10) << "MajorSubsystemVersion";
+    EXPECT_EQ(in.U16(optional + 50), 0) << "MinorSubsystemVersion";
+}
+
 // The application manifest, which the loader reads from resource 1 of type RT_MANIFEST of the
 // executable it starts; with none there, it would look for Kvirl.exe.manifest beside it.
 class Manifest : public VersionResource {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <iterator>
 
 namespace {
 
