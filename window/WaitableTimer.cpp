@@ -53,20 +53,42 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
         notifier_ = new QWinEventNotifier(handle_, this);
         connect(notifier_, &QWinEventNotifier::activated, this, &WaitableTimer::woken);
     }
+    armedAt_ = std::chrono::steady_clock::now();
+    first_ = first;
+    period_ = period;
+    taken_ = 0;
+    SetTimer(first);
+}
+
+void WaitableTimer::SetTimer(std::chrono::nanoseconds first) {
     notifier_->setEnabled(false);
+    // Windows resets a signalled timer that is set again; Wine does not, so a due time that
+    // passed while nobody waited is taken here.
+    if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
     const LARGE_INTEGER due{.QuadPart = -std::max<LONGLONG>(first.count() / 100, 1)};
-    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period.count()), nullptr, nullptr,
+    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period_.count()), nullptr, nullptr,
                           FALSE))
         Fail("SetWaitableTimer");
     notifier_->setEnabled(true);
 }
 
 // The notifier's wait has reset the timer already. Expirations since then, while the program
-// was busy with this one, would give a second wake-up at once: they are taken here, so that a
-// late program gets one wake-up and the next is due on Windows' schedule.
+// was busy with this one, would give a second wake-up at once: they are taken here. A timer
+// that has missed several due times may also run through them one after another (Wine's does,
+// at once, each signalling anew): a late program's timer is set again for the next due time of
+// its schedule, so that it gets one wake-up and no burst. A wake-up from before the timer was
+// armed anew comes before the first due time of the schedule, which was taken just before the
+// arming: nothing is due yet.
 bool WaitableTimer::TakeExpirations() {
     if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds sinceFirst = now - armedAt_ - first_;
+    if (sinceFirst.count() < 0) return false;
+    if (period_.count() == 0) return true;
+    const long long due = sinceFirst / period_ + 1;
+    if (due > taken_ + 1) SetTimer(armedAt_ + first_ + due * period_ - now);
+    taken_ = due;
     return true;
 }
 

@@ -25,10 +25,18 @@ class WaitableTimer : public QObject {
     void woken();
 
   private:
+    void SetTimer(std::chrono::nanoseconds first);
+
     // The timer's HANDLE, kept as void* so that this header needs no <windows.h>.
     void* handle_ = nullptr;
     // A child of the timer: a released timer's notifier is deleted later, or with the timer.
     QWinEventNotifier* notifier_ = nullptr;
+    // The schedule: when the timer was armed, its first due time from then and its period, and
+    // how many due times have been taken.
+    std::chrono::steady_clock::time_point armedAt_;
+    std::chrono::nanoseconds first_{};
+    std::chrono::milliseconds period_{};
+    long long taken_ = 0;
 };
 
 }  // namespace kvirl
