@@ -3,7 +3,9 @@ its manifest and shows the window as the program does, in a Wine prefix of the t
 1024 × 768 screen:
 
 - the manifest makes the process per-monitor DPI aware before Qt starts;
-- Qt says nothing while the window is put together and shown (its messages go to a file);
+- Qt says nothing while the window is put together and shown (its messages go to a file), but
+  for two lines that Wine 8 makes it write with or without a manifest, both about calls Wine
+  does not carry out as Windows 10 does;
 - at 96 dots an inch the client area is 225 × 221 pixels at the stored place, 449, 300;
 - at 144 it is scaled by 1.5 and the whole window, frame included, lies in the work area.
 
@@ -19,6 +21,14 @@ from kvirl_window import check, log, require_tools, run_test
 from wine_prefix import WINE, WinePrefix, windows_path
 
 SCREEN_PIXELS = (1024, 768)
+# Wine 8 refuses per-monitor awareness version 2 as an invalid parameter where Windows, whose
+# process the manifest has made aware already, answers "access denied", which Qt takes quietly;
+# and it has no EnableNonClientDpiScaling, which Qt calls for a per-monitor (version 1) window.
+WINE_ONLY_MESSAGES = (
+    "SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) failed: COM "
+    "error 0x57  (Invalid parameter.)",
+    "EnableNonClientDpiScaling() failed for HWND ",
+)
 STORED_CLIENT_PLACE = (449, 300)
 CLIENT_AREA = (225, 221)
 
@@ -34,8 +44,9 @@ def run_probe(prefix, probe, work_dir, dpi):
         report[name] = [int(v) for v in values]
     log(f"at {dpi} dpi: {report}")
     with open(messages, encoding="utf-8") as file:
-        qt_said = file.read()
-    check(qt_said == "", f"Qt's messages at {dpi} dpi:\n{qt_said}")
+        qt_said = [line for line in file.read().splitlines()
+                   if not line.startswith(WINE_ONLY_MESSAGES)]
+    check(not qt_said, f"Qt's messages at {dpi} dpi:\n" + "\n".join(qt_said))
     check(report.get("thread_dpi_awareness") == [2],
           f"the thread's DPI awareness is {report.get('thread_dpi_awareness')}, not per "
           "monitor (2)")
