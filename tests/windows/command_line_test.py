@@ -21,12 +21,13 @@ import sys
 import time
 
 from kvirl_window import WINDOW_TITLE, TestFailure, check, log, require_tools, run_test
-from processes import stop_process
-from wine_prefix import WinePrefix
+from processes import end_with_parent, stop_process
+from wine_prefix import WINE, WinePrefix, windows_path
 from x_server import XServer
 
 NO_BOXES = "QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES"
 BOX_TIMEOUT_S = 60
+READER_TIMEOUT_S = 20
 EXIT_TIMEOUT_S = 60
 
 
@@ -39,7 +40,9 @@ def version(text):
 
 
 def refusal_naming(word):
-    return lambda text: text.startswith("Kvirl: ") and f"'{word}'" in text
+    # In Qt's Russian for an unknown option, in Kvirl's English for an argument.
+    return lambda text: text.startswith("Kvirl: ") and (f"'{word}'" in text or
+                                                          f"«{word}»" in text)
 
 
 # The arguments, the status, and what the text must be; an answer goes to standard output, a
@@ -70,12 +73,19 @@ def wait_for_exit(process, arguments):
         raise TestFailure(f"Kvirl.exe {' '.join(arguments)} did not end") from None
 
 
-def start(prefix, program, arguments, work_dir, name):
+def start(prefix, program, arguments, work_dir, name, no_boxes=False):
+    """Starts Kvirl.exe as WinePrefix.start does, through cmd with DISPLAY cleared, and with
+    the variable set there when `no_boxes`: Wine gives a program started from Linux the
+    variables of its own environment only for a few names of its choosing."""
     stdout_path = os.path.join(work_dir, f"{name}.stdout")
     stderr_path = os.path.join(work_dir, f"{name}.stderr")
+    line = " ".join([windows_path(program), *arguments])
+    settings = "set DISPLAY=&& " + (f"set {NO_BOXES}=1&& " if no_boxes else "")
     with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-        return prefix.start(program, arguments, stdout=stdout, stderr=stderr), stdout_path, \
-            stderr_path
+        kvirl = subprocess.Popen([WINE, "cmd", "/c", settings + line], env=prefix.env,
+                                 stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                 preexec_fn=end_with_parent)
+    return kvirl, stdout_path, stderr_path
 
 
 def read(path):
@@ -95,7 +105,7 @@ def in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work
             time.sleep(0.1)
         check(len(seen) == 1, f"{len(seen)} windows titled {WINDOW_TITLE} for "
               f"{' '.join(arguments)}: the box and another")
-        text = prefix.run(reader, [WINDOW_TITLE, str(BOX_TIMEOUT_S)]).strip()
+        text = prefix.run(reader, [WINDOW_TITLE, str(READER_TIMEOUT_S)]).strip()
         check(is_wanted(text), f"the box for {' '.join(arguments)} reads {text!r}")
         exit_status = wait_for_exit(kvirl, arguments)
         check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} ended with "
@@ -108,11 +118,8 @@ def in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work
 
 
 def on_the_handles(prefix, server, program, arguments, status, is_wanted, work_dir):
-    prefix.env[NO_BOXES] = "1"
-    try:
-        kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "handles")
-    finally:
-        del prefix.env[NO_BOXES]
+    kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "handles",
+                                            no_boxes=True)
     try:
         exit_status = wait_for_exit(kvirl, arguments)
         check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} ended "
