@@ -60,15 +60,13 @@ mkdir "$stage/licenses"
 
 cp "$exe" "$stage/Kvirl.exe"
 cp "$source_dir/LICENSE" "$stage/LICENSE"
-manual_sections >"$stage/manual.txt"
+manual_text=$(manual_sections)
 for heading in Controls Keys; do
-    grep -qx "$heading" "$stage/manual.txt" || fail "$manual has no ${heading^^} section for the README"
+    grep -qx "$heading" <<<"$manual_text" || fail "$manual has no ${heading^^} section for the README"
 done
 sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt_source%%[+~-]*}/" "$readme" |
-    awk -v manual="$stage/manual.txt" '
-        $0 == "@MANUAL@" { while ((getline line <manual) > 0) print line; next }
-        { print }' >"$stage/README.txt"
-rm "$stage/manual.txt"
+    MANUAL_TEXT=$manual_text awk '$0 == "@MANUAL@" { print ENVIRON["MANUAL_TEXT"]; print ""; next }
+                                  { print }' >"$stage/README.txt"
 cp /usr/share/common-licenses/LGPL-3 "$stage/licenses/LGPL-3.txt"
 cp /usr/share/common-licenses/GPL-3 "$stage/licenses/GPL-3.txt"
 cp /usr/share/doc/qt6-base-dev/copyright "$stage/licenses/qt6-base.txt"
