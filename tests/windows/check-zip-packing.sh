@@ -29,7 +29,7 @@ clone=$work/clone
 git clone -q --shared "$source_dir" "$clone"
 # A commit at an odd second, which a zip cannot store as it is.
 GIT_AUTHOR_DATE="@1797651187 +0000" GIT_COMMITTER_DATE="@1797651187 +0000" \
-    git -C "$clone" -c user.name=test -c user.email=test@localhost \
+    git -C "$clone" -c user.name=test -c user.email=test@localhost -c commit.gpgsign=false \
     commit -q --allow-empty -m "the packing test's commit"
 
 # pack <zip> <time zone>: the clone as it stands, packed in that time zone.
