@@ -55,7 +55,7 @@ FormBinding::FormBinding(const FormWindow& window, SpinView& view)
     // a key step, or the release of a dragged thumb.
     connect(c.vScroll1, &QScrollBar::valueChanged, this, deliver(&Form1::HandleSpeedChange));
     connect(c.timer1, &TickTimer::failed, this, &FormBinding::Fail);
-    connect(&window, &FormWindow::failed, this, &FormBinding::Fail);
+    connect(&window, &FormWindow::pacingFailed, this, &FormBinding::Fail);
 }
 
 bool FormBinding::Start() {

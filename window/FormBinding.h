@@ -35,7 +35,8 @@ class FormBinding : public QObject {
     void AtEdge(Step step);
     void Fail(const QString& message);
 
-    Controls controls_;
+    // The window's own, which outlive the binding.
+    const Controls& controls_;
     Form1 form_;
     bool failed_ = false;
 };
