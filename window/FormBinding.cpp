@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "core/FatalError.h"
@@ -36,7 +37,7 @@ template <typename Step>
 void FormBinding::AtEdge(Step step) {
     if (failed_) return;
     try {
-        step();
+        std::invoke(step, form_);
     } catch (const std::exception& error) {
         Fail(QString::fromUtf8(error.what()));
     }
@@ -45,7 +46,7 @@ void FormBinding::AtEdge(Step step) {
 FormBinding::FormBinding(const FormWindow& window, SpinView& view)
     : controls_(window.controls()), form_(view) {
     const auto deliver = [this](void (Form1::*handler)()) {
-        return [this, handler] { AtEdge([this, handler] { (form_.*handler)(); }); };
+        return [this, handler] { AtEdge(handler); };
     };
     const Controls& c = controls_;
     connect(c.command1, &QPushButton::clicked, this, deliver(&Form1::HandleLeftClick));
@@ -59,9 +60,9 @@ FormBinding::FormBinding(const FormWindow& window, SpinView& view)
 }
 
 bool FormBinding::Start() {
-    AtEdge([this] {
+    AtEdge([this](Form1& form) {
         PutPicturesInHolders(controls_);
-        form_.HandleFormLoad();
+        form.HandleFormLoad();
         controls_.timer1->start();
     });
     return !failed_;

@@ -31,6 +31,8 @@ class FormBinding : public QObject {
     void failed(const QString& message);
 
   private:
+    // Runs `step` on the form object unless the binding has failed already; an exception it
+    // throws is a failure, given to Fail().
     template <typename Step>
     void AtEdge(Step step);
     void Fail(const QString& message);
