@@ -28,6 +28,7 @@
 
 namespace {
 
+// Every twist but these two names the view operation that is to fail.
 bool FailsAViewOperation(const char* mode) {
     return std::strcmp(mode, "close") != 0 && std::strcmp(mode, "timerfd_create") != 0;
 }
