@@ -50,11 +50,10 @@ TEST_P(TimerfdFailure, EndsTheProgramWithStatus1AndALineNamingTheCall) {
 // Timer1 makes its timerfd as the program starts, and reads it at every tick.
 INSTANTIATE_TEST_SUITE_P(
     Timer1, TimerfdFailure,
-    ::testing::Values(
-        Case{"no_memory_for_the_timerfd_at_start", "KVIRL_FAIL_TIMERFD_CREATE", "1",
-             "kvirl: fatal error: timerfd_create: Cannot allocate memory\n"},
-        Case{"the_fifth_read_of_the_timerfd_fails", "KVIRL_FAIL_TIMERFD_READ_FROM", "5",
-             "kvirl: fatal error: read of the timerfd: Input/output error\n"}),
+    ::testing::Values(Case{"no_memory_for_the_timerfd_at_start", "KVIRL_FAIL_TIMERFD_CREATE", "1",
+                           "kvirl: fatal error: timerfd_create: Cannot allocate memory\n"},
+                      Case{"the_fifth_read_of_the_timerfd_fails", "KVIRL_FAIL_TIMERFD_READ_FROM",
+                           "5", "kvirl: fatal error: read of the timerfd: Input/output error\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 
 TEST(StartUpGuardTest, NamesBothDisplaysWhenNeitherIsServed) {
     const int display = kvirl::testing::UnservedXDisplay();
-    const QString wayland = QStringLiteral("kvirl-nobody-%1").arg(QCoreApplication::applicationPid());
+    const QString wayland =
+        QStringLiteral("kvirl-nobody-%1").arg(QCoreApplication::applicationPid());
     QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
