@@ -7,53 +7,56 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <ostream>
-#include <string>
 
 namespace {
 
-struct Case {
-    const char* what;
-    const char* variable;  // of the preloaded library: which call fails
-    const char* value;
+struct Outcome {
+    int exitCode;
+    QProcess::ExitStatus exitStatus;
     QString errorOutput;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.what;
-}
-
-class TimerfdFailure : public ::testing::TestWithParam<Case> {};
-
-TEST_P(TimerfdFailure, EndsTheProgramWithStatus1AndALineNamingTheCall) {
-    const Case& c = GetParam();
+// Runs the program under the preloaded library, `variable` of which chooses the call to fail.
+Outcome RunKvirlWithFailing(const char* variable, const char* value) {
     QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     environment.insert("LD_PRELOAD", KVIRL_FAILING_TIMERFD_PRELOAD);
-    environment.insert(c.variable, c.value);
+    environment.insert(variable, value);
     QProcess kvirl;
     kvirl.setProcessEnvironment(environment);
     kvirl.start(KVIRL_PROGRAM, {});
     if (!kvirl.waitForFinished(15'000)) {
         kvirl.kill();
         kvirl.waitForFinished();
-        FAIL() << "the program went on after the failure; it wrote on standard error:\n"
-               << kvirl.readAllStandardError().toStdString();
+        ADD_FAILURE() << "the program went on after the failure";
     }
-    EXPECT_EQ(kvirl.exitStatus(), QProcess::NormalExit) << "crashed instead of ending cleanly";
-    EXPECT_EQ(kvirl.exitCode(), 1);
-    EXPECT_EQ(QString::fromLocal8Bit(kvirl.readAllStandardError()), c.errorOutput);
+    return {kvirl.exitCode(), kvirl.exitStatus(),
+            QString::fromLocal8Bit(kvirl.readAllStandardError())};
 }
 
 // Timer1 makes its timerfd as the program starts, and reads it at every tick.
-INSTANTIATE_TEST_SUITE_P(
-    Timer1, TimerfdFailure,
-    ::testing::Values(Case{"no_memory_for_the_timerfd_at_start", "KVIRL_FAIL_TIMERFD_CREATE", "1",
-                           "kvirl: fatal error: timerfd_create: Cannot allocate memory\n"},
-                      Case{"the_fifth_read_of_the_timerfd_fails", "KVIRL_FAIL_TIMERFD_READ_FROM",
-                           "5", "kvirl: fatal error: read of the timerfd: Input/output error\n"}),
-    [](const auto& info) { return std::string(info.param.what); });
+TEST(ProgramFailureTest, ATimer1CallThatFailsEndsTheProgramWithStatus1AndALineNamingIt) {
+    struct Case {
+        const char* what;
+        const char* variable;
+        const char* value;
+        QString errorOutput;
+    };
+    const Case cases[] = {
+        {"no memory for the timerfd at start", "KVIRL_FAIL_TIMERFD_CREATE", "1",
+         "kvirl: fatal error: timerfd_create: Cannot allocate memory\n"},
+        {"the fifth read of the timerfd fails", "KVIRL_FAIL_TIMERFD_READ_FROM", "5",
+         "kvirl: fatal error: read of the timerfd: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = RunKvirlWithFailing(c.variable, c.value);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << "crashed instead of ending cleanly";
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorOutput, c.errorOutput);
+    }
+}
 
 }  // namespace
