@@ -15,8 +15,9 @@ namespace kvirl {
 // This holds on Linux and on Windows alike, because the system keeps the schedule: a timerfd on
 // the monotonic clock on Linux, a periodic waitable timer on Windows (window/SystemTimer.h). A
 // QTimer would not: it waits in whole milliseconds rounded up and re-arms from "now" once it is
-// late, so at 1 ms its lateness adds up and it loses 7 to 9 % of its ticks on Linux, 15 % under
-// Wine.
+// late, so at 1 ms its lateness adds up: the floor program's precise QTimer gave 769 to 888 ticks
+// a second under Xvfb (11 to 23 % lost, more as the machine is busier; docs/performance.md), and
+// Kvirl's window on a precise QTimer 825 to 863 under Wine.
 //
 // A failed system call is a fatal error naming the call: thrown by the operation that made it,
 // or, for the taking of the ticks between two events, given by the signal failed().
