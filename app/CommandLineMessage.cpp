@@ -40,7 +40,9 @@ void ShowCommandLineMessage(const QString& text, CommandLineMessage kind) {
     }
 #endif
     std::FILE* stream = kind == CommandLineMessage::Answer ? stdout : stderr;
-    std::fputs(qPrintable(text), stream);
+    // UTF-8, as Qt 6 writes on Linux: Windows' ANSI code page would turn Qt's Russian into
+    // question marks.
+    std::fputs(qUtf8Printable(text), stream);
     std::fflush(stream);
 }
 
