@@ -40,22 +40,39 @@ class RunningKvirl:
 
 
 @pytest.fixture
-def kvirl(kvirl_program, x_server, work_dir):
-    """kvirl on the private server, which it must find by itself, as it does on a desktop;
-    stopped after the test should it still run."""
-    env = x_server.client_environment()
-    # A desktop session gives every program a private runtime directory; Qt complains without.
-    env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime-", dir=work_dir)
-    for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
-        env.pop(variable, None)
-    stdout_path = os.path.join(work_dir, "kvirl.stdout")
-    stderr_path = os.path.join(work_dir, "kvirl.stderr")
-    with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-        process = subprocess.Popen([PROGRAM_NAME], executable=kvirl_program, env=env,
-                                   stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
-                                   preexec_fn=end_with_parent)
-    yield RunningKvirl(process, PROGRAM_NAME, stdout_path, stderr_path)
-    stop_process(process)
+def start_kvirl(kvirl_program, x_server, work_dir):
+    """Starts kvirl on the private server, which it must find by itself, as it does on a
+    desktop: `start_kvirl(arguments=(), env={})`, the environment's variables added to the
+    test's own. Whatever still runs after the test is stopped."""
+    started = []
+
+    def start(arguments=(), env=None):
+        program_env = x_server.client_environment()
+        # A desktop session gives every program a private runtime directory; Qt complains
+        # without.
+        program_env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime-", dir=work_dir)
+        for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+            program_env.pop(variable, None)
+        program_env.update(env or {})
+        stdout_path = os.path.join(work_dir, "kvirl.stdout")
+        stderr_path = os.path.join(work_dir, "kvirl.stderr")
+        with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+            process = subprocess.Popen([PROGRAM_NAME, *arguments], executable=kvirl_program,
+                                       env=program_env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout, stderr=stderr,
+                                       preexec_fn=end_with_parent)
+        started.append(process)
+        return RunningKvirl(process, PROGRAM_NAME, stdout_path, stderr_path)
+
+    yield start
+    for process in started:
+        stop_process(process)
+
+
+@pytest.fixture
+def kvirl(start_kvirl):
+    """kvirl started as a desktop starts it: no arguments, the desktop's environment."""
+    return start_kvirl()
 
 
 def pyatspi_installed():
