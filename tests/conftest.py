@@ -19,6 +19,7 @@ pytest.register_assert_rewrite("kvirl_window")
 
 from Xlib import display as xdisplay  # noqa: E402
 
+from kvirl_window import require_tools  # noqa: E402
 from wine_prefix import WinePrefix  # noqa: E402
 from x_server import XServer  # noqa: E402
 
@@ -94,8 +95,7 @@ def pytest_runtest_makereport(item, call):
 @pytest.fixture(scope="module")
 def x_server(work_dir):
     """A private Xvfb; the tests drive it with xdotool."""
-    if shutil.which("xdotool") is None:
-        pytest.fail("xdotool is missing (scripts/install-deps installs it)")
+    require_tools("xdotool")
     server = XServer(work_dir)
     logger.info(f"Xvfb on display {server.name} (pid {server.pid})")
     yield server

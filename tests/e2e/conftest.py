@@ -4,7 +4,6 @@ as a desktop session starts it, and the accessibility buses a screen reader list
 import dataclasses
 import logging
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -12,7 +11,7 @@ import tempfile
 import pytest
 
 from atspi_session import LAUNCHER, AccessibilitySession
-from kvirl_window import check_nothing_printed
+from kvirl_window import check_nothing_printed, require_tools
 from processes import end_with_parent, stop_process
 
 logger = logging.getLogger(__name__)
@@ -88,9 +87,7 @@ def accessibility_session(work_dir, x_server):
 
     pyatspi is imported only once the buses are up, since it looks for them when it is first
     imported; the fixture gives the module."""
-    for tool in ("dbus-daemon", LAUNCHER):
-        if shutil.which(tool) is None:
-            pytest.fail(f"{tool} is missing (scripts/install-deps installs it)")
+    require_tools("dbus-daemon", LAUNCHER)
     if not pyatspi_installed():
         pytest.fail("python3-pyatspi is missing (scripts/install-deps installs it)")
     env = x_server.client_environment()

@@ -9,13 +9,14 @@ end-to-end tests run is here too, in its three parts: `slow_down_to_slowest`,
 """
 
 import logging
+import shutil
 import statistics
 import time
 
 from Xlib import X, error as xerror
 from Xlib.protocol import event as xevent
 
-from processes import run_quietly
+from processes import ProcessError, run_quietly
 
 logger = logging.getLogger(__name__)
 
@@ -89,6 +90,13 @@ WINDOW_TIMEOUT_S = 30
 LABEL_TIMEOUT_S = 10
 DIRECTION_TIMEOUT_S = 30
 EXIT_TIMEOUT_S = 10
+
+
+def require_tools(*tools):
+    """Fails, naming the first tool missing from PATH, unless every one is there."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise ProcessError(f"{tool} is missing (scripts/install-deps installs it)")
 
 
 # ---------------------------------------------------------------------------------------------
