@@ -113,8 +113,10 @@ def visible_top_level_windows(screen):
             if child.get_attributes().map_state != X.IsViewable:
                 continue
             place = child.get_geometry()
-        except xerror.BadWindow:
-            continue  # gone while we looked
+        except (xerror.BadWindow, xerror.BadDrawable):
+            # Gone while we looked: a window's attributes then give BadWindow, its geometry
+            # BadDrawable.
+            continue
         if (place.x + place.width > 0 and place.y + place.height > 0 and
                 place.x < screen.width_in_pixels and place.y < screen.height_in_pixels):
             windows.append(child)
