@@ -18,10 +18,10 @@ import time
 
 from Xlib import X
 
-from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROLL_BAR_AREA, Input,
-                          Screen, centre, check_client_area, check_nothing_printed,
-                          close_and_expect_status_0, drag_thumb_and_back, find_main_window,
-                          is_uniform, other_windows, slow_down_to_slowest,
+from kvirl_window import (GRAB_PAUSE_S, LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA,
+                          SCROLL_BAR_AREA, Input, Screen, centre, check_client_area,
+                          check_nothing_printed, close_and_expect_status_0, drag_thumb_and_back,
+                          find_main_window, is_uniform, other_windows, slow_down_to_slowest,
                           turn_with_buttons_and_keys, wait_for_first_frame, wait_for_label)
 from processes import stop_process
 from wine_prefix import windows_path
@@ -44,6 +44,8 @@ RUSSIAN_MENU = ["Прокрутить сюда", "Вверх", "Вниз", "На
 ENGLISH_MENU = ["Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up",
                 "Scroll down"]
 MENU_TIMEOUT_S = 10
+# How long the label is watched once the menu has closed: a few ticks at the slowest period.
+PERIOD_KEPT_WATCH_S = 0.5
 
 # Lines on the standard error of Kvirl.exe and cmd that are about the machine, not the program,
 # and so allowed. Wine writes none of its own with WINEDEBUG=-all; a prefix added here needs the
@@ -213,6 +215,18 @@ def check_menu(connection, window, keys, russian, english):
                          "; it shows\n  " + "\n  ".join(row for row in rows if "#" in row))
 
 
+def check_period_kept(screen, slowest_label):
+    """The menu, once closed, has left the period as it was. What it covered is painted again a
+    moment after it closes; from then on the label shows the slowest period, tick after tick."""
+    wait_for_label(screen, lambda now: now == slowest_label,
+                   "did not show the slowest period again once the menu had closed: the menu "
+                   "changed the period")
+    held_until = time.monotonic() + PERIOD_KEPT_WATCH_S
+    while time.monotonic() < held_until:
+        assert screen.grab_label() == slowest_label, "the menu changed the period"
+        time.sleep(GRAB_PAUSE_S)
+
+
 # ---------------------------------------------------------------------------------------------
 # The scenario
 
@@ -255,7 +269,7 @@ def test_driven_as_on_windows(wine_prefix, kvirl_program, text_pictures_program,
 
         drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
         check_menu(connection, window, keys_and_mouse, russian, english)
-        assert screen.grab_label() == slowest_label, "the menu changed the period"
+        check_period_kept(screen, slowest_label)
 
         turn_with_buttons_and_keys(screen, keys_and_mouse)
         close_and_expect_status_0(connection, window, kvirl)
