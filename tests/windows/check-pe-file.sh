@@ -70,5 +70,5 @@ grep -Eq '[[:space:]]\.debug' <<<"$sections" && fail "debugging sections left in
 symbols=$("$nm" "$exe" 2>&1)
 [[ "$symbols" == *"no symbols"* ]] || fail "symbol table left in"
 
-echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, imports:" $imports
+echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, imports: ${imports//$'\n'/ }"
 [[ $failures -eq 0 ]]
