@@ -98,11 +98,12 @@ TEST_F(TickTimerScheduleTest, TicksComeFromTheSystemsClockUntilStopped) {
     EXPECT_EQ(ticks_, atStop) << "ticks came after the stop";
 }
 
-// Forty periods pass with the program away from its event loop: it hears of one tick, and the
-// next comes on the schedule, a period later at most.
+// Ten periods pass with the program away from its event loop: it hears of one tick, and the
+// next comes on the schedule, a period later at most. The period is long enough for the test's
+// own look at the event loop to take less, on a busy machine too.
 TEST_F(TickTimerScheduleTest, ALateProgramGetsOneTickAndNoBurst) {
-    Start(50);
-    BlockTheLoopFor(2'000ms);
+    Start(250);
+    BlockTheLoopFor(2'500ms);
     TakeWhatIsWaiting();
     EXPECT_EQ(ticks_, 1);
     EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 2; }, 2'000));

@@ -14,7 +14,8 @@ import tempfile
 from Xlib import display as xdisplay
 
 import x_server
-from kvirl_window import check, find_main_window, log, require_tools, run_test
+from kvirl_window import find_main_window, require_tools
+from scripted_test import check, log, run_test
 from processes import stop_process
 
 SCREEN_PIXELS = (1024, 768)

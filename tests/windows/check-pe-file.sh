@@ -44,10 +44,10 @@ for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -Eq "^[[:space:]]+$flag\$" <<<"$headers" || fail "DllCharacteristics lack $flag"
 done
 for field in MajorOSystemVersion MajorSubsystemVersion; do
-    grep -Eq "^$field[[:space:]]+10\$" <<<"$headers" || fail "$field is not 10"
+    grep -Eq "^${field}[[:space:]]+10\$" <<<"$headers" || fail "$field is not 10"
 done
 for field in MinorOSystemVersion MinorSubsystemVersion; do
-    grep -Eq "^$field[[:space:]]+0\$" <<<"$headers" || fail "$field is not 0"
+    grep -Eq "^${field}[[:space:]]+0\$" <<<"$headers" || fail "$field is not 0"
 done
 [[ ! -e "$exe.manifest" ]] || fail "a manifest file beside the program: $exe.manifest"
 grep -Eq '[[:space:]]\.reloc[[:space:]]' <<<"$sections" ||

@@ -20,7 +20,8 @@ import subprocess
 import sys
 import time
 
-from kvirl_window import WINDOW_TITLE, TestFailure, check, log, require_tools, run_test
+from kvirl_window import WINDOW_TITLE, require_tools
+from scripted_test import TestFailure, check, log, run_test
 from processes import end_with_parent, stop_process
 from wine_prefix import WINE, WinePrefix, windows_path
 from x_server import XServer
@@ -41,8 +42,8 @@ def version(text):
 
 def refusal_naming(word):
     # In Qt's Russian for an unknown option, in Kvirl's English for an argument.
-    return lambda text: text.startswith("Kvirl: ") and (f"'{word}'" in text or
-                                                          f"«{word}»" in text)
+    quoted = (f"'{word}'", f"«{word}»")
+    return lambda text: text.startswith("Kvirl: ") and any(q in text for q in quoted)
 
 
 # The arguments, the status, and what the text must be; an answer goes to standard output, a

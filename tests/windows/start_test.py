@@ -17,7 +17,8 @@ import os
 import sys
 
 import x_server
-from kvirl_window import check, log, require_tools, run_test
+from kvirl_window import require_tools
+from scripted_test import check, log, run_test
 from wine_prefix import WINE, WinePrefix, windows_path
 
 SCREEN_PIXELS = (1024, 768)
