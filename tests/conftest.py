@@ -1,15 +1,18 @@
 """Fixtures of the end-to-end tests, wrapping the helpers in session/: the built programs the
-tests are given on the command line, a work folder of the module's own, a private X server, an
-Xlib connection to it and a fresh Wine prefix on it.
+tests are given on the command line, a work folder of the module's own, a private X server (of
+the screen size a module asks for by its own `x_screen` fixture), an Xlib connection to it, the
+Linux program started on it and a fresh Wine prefix on it.
 
 The work folder, the server and the prefix are made once for a test module and ended after it,
 so that one prefix, half a minute to make, serves every test of a module. Should a test fail,
 the logs its helpers left in the work folder are shown with the failure.
 """
 
+import dataclasses
 import logging
 import os
 import shutil
+import subprocess
 import tempfile
 
 import pytest
@@ -19,9 +22,10 @@ pytest.register_assert_rewrite("kvirl_window")
 
 from Xlib import display as xdisplay  # noqa: E402
 
-from kvirl_window import require_tools  # noqa: E402
+from kvirl_window import check_nothing_printed, require_tools  # noqa: E402
+from processes import end_with_parent, stop_process  # noqa: E402
 from wine_prefix import WinePrefix  # noqa: E402
-from x_server import XServer  # noqa: E402
+from x_server import SCREEN, XServer  # noqa: E402
 
 logger = logging.getLogger(__name__)
 
@@ -43,6 +47,11 @@ def pytest_addoption(parser):
     group.addoption("--text-pictures", metavar="PATH",
                     help="kvirl_text_pictures.exe, which draws texts as Qt draws them in Wine")
     group.addoption("--exit-probe", metavar="PATH", help="windows_exit_probe.exe")
+    group.addoption("--start-probe", metavar="PATH", help="windows_start_probe.exe")
+    group.addoption("--message-box-reader", metavar="PATH",
+                    help="windows_message_box_reader.exe")
+    group.addoption("--failing-timerfd-preload", metavar="PATHS",
+                    help="LD_PRELOAD for kvirl that makes its timerfd calls fail on demand")
 
 
 def built_file(request, option):
@@ -72,6 +81,25 @@ def exit_probe(request):
     return built_file(request, "--exit-probe")
 
 
+@pytest.fixture(scope="session")
+def start_probe(request):
+    return built_file(request, "--start-probe")
+
+
+@pytest.fixture(scope="session")
+def message_box_reader(request):
+    return built_file(request, "--message-box-reader")
+
+
+@pytest.fixture(scope="session")
+def failing_timerfd_preload(request):
+    # Possibly two paths (the sanitizer's run time first), each made absolute.
+    paths = request.config.getoption("--failing-timerfd-preload")
+    if paths is None:
+        pytest.fail("--failing-timerfd-preload PATHS is needed")
+    return ":".join(os.path.abspath(path) for path in paths.split(":"))
+
+
 @pytest.fixture(scope="module")
 def work_dir(request):
     path = tempfile.mkdtemp(prefix=f"{request.module.__name__}-")
@@ -93,10 +121,17 @@ def pytest_runtest_makereport(item, call):
 
 
 @pytest.fixture(scope="module")
-def x_server(work_dir):
+def x_screen():
+    """The private server's screen, WIDTHxHEIGHTxDEPTH; a module that needs another size
+    defines a fixture of this name."""
+    return SCREEN
+
+
+@pytest.fixture(scope="module")
+def x_server(work_dir, x_screen):
     """A private Xvfb; the tests drive it with xdotool."""
     require_tools("xdotool")
-    server = XServer(work_dir)
+    server = XServer(work_dir, x_screen)
     logger.info(f"Xvfb on display {server.name} (pid {server.pid})")
     yield server
     server.stop()
@@ -120,3 +155,64 @@ def wine_prefix(work_dir, x_server):
                 "C:\\windows\\Fonts: " + " ".join(prefix.fonts))
     yield prefix
     prefix.stop()
+
+
+# ---------------------------------------------------------------------------------------------
+# The Linux program
+
+# The name the program is started under. Qt would make a window class of it ("Kvirl-e2e") if
+# the program gave none of its own; the instance name follows it, as X11 programs do.
+PROGRAM_NAME = "kvirl-e2e"
+
+# Lines on kvirl's standard error that are about the machine, not the program, and so allowed.
+# Debian 12 gives none once XDG_RUNTIME_DIR is set (without it Qt says "QStandardPaths:
+# XDG_RUNTIME_DIR not set, ..."); a prefix added here needs the reason beside it.
+HARMLESS_STDERR_PREFIXES = ()
+
+
+@dataclasses.dataclass
+class RunningKvirl:
+    process: subprocess.Popen
+    # What the program was started as: argv[0].
+    name: str
+    stdout_path: str
+    stderr_path: str
+
+    def check_nothing_printed(self):
+        check_nothing_printed(self.stdout_path, self.stderr_path, HARMLESS_STDERR_PREFIXES)
+
+
+@pytest.fixture
+def start_kvirl(kvirl_program, x_server, work_dir):
+    """Starts kvirl on the private server, which it must find by itself, as it does on a
+    desktop: `start_kvirl(arguments=(), env={})`, the environment's variables added to the
+    test's own. Whatever still runs after the test is stopped."""
+    started = []
+
+    def start(arguments=(), env=None):
+        program_env = x_server.client_environment()
+        # A desktop session gives every program a private runtime directory; Qt complains
+        # without.
+        program_env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime-", dir=work_dir)
+        for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+            program_env.pop(variable, None)
+        program_env.update(env or {})
+        stdout_path = os.path.join(work_dir, "kvirl.stdout")
+        stderr_path = os.path.join(work_dir, "kvirl.stderr")
+        with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+            process = subprocess.Popen([PROGRAM_NAME, *arguments], executable=kvirl_program,
+                                       env=program_env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout, stderr=stderr,
+                                       preexec_fn=end_with_parent)
+        started.append(process)
+        return RunningKvirl(process, PROGRAM_NAME, stdout_path, stderr_path)
+
+    yield start
+    for process in started:
+        stop_process(process)
+
+
+@pytest.fixture
+def kvirl(start_kvirl):
+    """kvirl started as a desktop starts it: no arguments, the desktop's environment."""
+    return start_kvirl()

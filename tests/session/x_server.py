@@ -18,6 +18,7 @@ import time
 
 from processes import ProcessError, end_with_parent, run_quietly, stop_process
 
+# The screen's width, height and depth, unless one is asked for.
 SCREEN = "800x600x24"
 START_TIMEOUT_S = 30
 
@@ -27,10 +28,10 @@ class XServer:
 
     -displayfd lets Xvfb take the first number whose socket is free, so neither a leftover lock
     file nor another test starting an X server at the same moment can get in the way. Its log
-    and cookie files are kept in `work_dir`.
+    and cookie files are kept in `work_dir`; `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
     """
 
-    def __init__(self, work_dir):
+    def __init__(self, work_dir, screen=SCREEN):
         for tool in ("Xvfb", "xauth"):
             if shutil.which(tool) is None:
                 raise ProcessError(f"{tool} is missing (scripts/install-deps installs it)")
@@ -45,7 +46,7 @@ class XServer:
         with open(os.path.join(work_dir, "xvfb.log"), "w") as log_file:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-auth", server_auth, "-screen", "0", SCREEN],
+                 "-auth", server_auth, "-screen", "0", screen],
                 pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=log_file, preexec_fn=end_with_parent)
         os.close(write_end)
