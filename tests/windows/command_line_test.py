@@ -1,4 +1,4 @@
-"""Kvirl.exe's command line under Wine, in a Wine prefix of the test's own on a private X
+"""Kvirl.exe's command line under Wine, in a Wine prefix of the module's own on a private X
 server, both ways a Windows program is started:
 
 - plainly, as from Explorer or a shortcut: the answer or refusal comes in a message box titled
@@ -10,21 +10,20 @@ server, both ways a Windows program is started:
 
 Every start here is answered or refused, so each one is ended by the box's closing or by itself;
 a box left open would keep the program waiting for ever.
-
-    command_line_test.py PATH_TO_KVIRL_EXE PATH_TO_WINDOWS_MESSAGE_BOX_READER_EXE
 """
 
-import argparse
+import logging
 import os
 import subprocess
-import sys
 import time
 
-from kvirl_window import WINDOW_TITLE, require_tools
-from scripted_test import TestFailure, check, log, run_test
+import pytest
+
+from kvirl_window import WINDOW_TITLE
 from processes import end_with_parent, stop_process
-from wine_prefix import WINE, WinePrefix, windows_path
-from x_server import XServer
+from wine_prefix import WINE, windows_path
+
+logger = logging.getLogger(__name__)
 
 NO_BOXES = "QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES"
 BOX_TIMEOUT_S = 60
@@ -48,16 +47,16 @@ def refusal_naming(word):
 
 # The arguments, the status, and what the text must be; an answer goes to standard output, a
 # refusal to standard error.
-CASES = [
-    (["--help"], 0, usage),
-    (["-h"], 0, usage),
-    (["-?"], 0, usage),
-    (["/?"], 0, usage),
-    (["--version"], 0, version),
-    (["-v"], 0, version),
-    (["--frobnicate"], 1, refusal_naming("frobnicate")),
-    (["picture.bmp"], 1, refusal_naming("picture.bmp")),
-]
+CASES = pytest.mark.parametrize("arguments, status, is_wanted", [
+    pytest.param(["--help"], 0, usage, id="--help"),
+    pytest.param(["-h"], 0, usage, id="-h"),
+    pytest.param(["-?"], 0, usage, id="-?"),
+    pytest.param(["/?"], 0, usage, id="/?"),
+    pytest.param(["--version"], 0, version, id="--version"),
+    pytest.param(["-v"], 0, version, id="-v"),
+    pytest.param(["--frobnicate"], 1, refusal_naming("frobnicate"), id="--frobnicate"),
+    pytest.param(["picture.bmp"], 1, refusal_naming("picture.bmp"), id="picture.bmp"),
+])
 
 
 def boxes_on_screen(server):
@@ -71,7 +70,7 @@ def wait_for_exit(process, arguments):
     try:
         return process.wait(timeout=EXIT_TIMEOUT_S)
     except subprocess.TimeoutExpired:
-        raise TestFailure(f"Kvirl.exe {' '.join(arguments)} did not end") from None
+        raise AssertionError(f"Kvirl.exe {' '.join(arguments)} did not end") from None
 
 
 def start(prefix, program, arguments, work_dir, name, no_boxes=False):
@@ -94,73 +93,53 @@ def read(path):
         return file.read().replace("\r\n", "\n")
 
 
-def in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work_dir):
-    kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "box")
+@CASES
+def test_started_plainly_it_answers_in_a_box(wine_prefix, x_server, kvirl_program,
+                                             message_box_reader, work_dir, arguments, status,
+                                             is_wanted):
+    kvirl, stdout_path, stderr_path = start(wine_prefix, kvirl_program, arguments, work_dir,
+                                            "box")
     try:
         deadline = time.monotonic() + BOX_TIMEOUT_S
-        while not (seen := boxes_on_screen(server)):
-            check(kvirl.poll() is None, f"Kvirl.exe {' '.join(arguments)} ended with "
-                  f"{kvirl.returncode} and showed no box; it wrote {read(stdout_path)!r} and "
-                  f"{read(stderr_path)!r}")
-            check(time.monotonic() < deadline, f"no box for {' '.join(arguments)}")
+        while not (seen := boxes_on_screen(x_server)):
+            assert kvirl.poll() is None, \
+                (f"Kvirl.exe {' '.join(arguments)} ended with {kvirl.returncode} and showed no "
+                 f"box; it wrote {read(stdout_path)!r} and {read(stderr_path)!r}")
+            assert time.monotonic() < deadline, f"no box for {' '.join(arguments)}"
             time.sleep(0.1)
-        check(len(seen) == 1, f"{len(seen)} windows titled {WINDOW_TITLE} for "
-              f"{' '.join(arguments)}: the box and another")
-        text = prefix.run(reader, [WINDOW_TITLE, str(READER_TIMEOUT_S)]).strip()
-        check(is_wanted(text), f"the box for {' '.join(arguments)} reads {text!r}")
+        assert len(seen) == 1, \
+            f"{len(seen)} windows titled {WINDOW_TITLE} for {' '.join(arguments)}: the box and " \
+            "another"
+        text = wine_prefix.run(message_box_reader, [WINDOW_TITLE, str(READER_TIMEOUT_S)]).strip()
+        assert is_wanted(text), f"the box for {' '.join(arguments)} reads {text!r}"
         exit_status = wait_for_exit(kvirl, arguments)
-        check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} ended with "
-              f"{exit_status}, not {status}")
-        check(read(stdout_path) == "" and read(stderr_path) == "",
-              f"Kvirl.exe {' '.join(arguments)} also wrote to its standard handles")
-        log(f"{' '.join(arguments)}: a box reading {text.splitlines()[0]!r}…, status {status}")
+        assert exit_status == status, \
+            f"Kvirl.exe {' '.join(arguments)} ended with {exit_status}, not {status}"
+        assert read(stdout_path) == "" and read(stderr_path) == "", \
+            f"Kvirl.exe {' '.join(arguments)} also wrote to its standard handles"
+        logger.info(f"{' '.join(arguments)}: a box reading {text.splitlines()[0]!r}…, "
+                    f"status {status}")
     finally:
         stop_process(kvirl)
 
 
-def on_the_handles(prefix, server, program, arguments, status, is_wanted, work_dir):
-    kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "handles",
-                                            no_boxes=True)
+@CASES
+def test_with_no_boxes_asked_it_answers_on_the_standard_handles(wine_prefix, x_server,
+                                                                kvirl_program, work_dir,
+                                                                arguments, status, is_wanted):
+    kvirl, stdout_path, stderr_path = start(wine_prefix, kvirl_program, arguments, work_dir,
+                                            "handles", no_boxes=True)
     try:
         exit_status = wait_for_exit(kvirl, arguments)
-        check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} ended "
-              f"with {exit_status}, not {status}")
+        assert exit_status == status, \
+            (f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} ended with {exit_status}, not "
+             f"{status}")
         written, other = read(stdout_path), read(stderr_path)
         if status != 0:
             written, other = other, written
-        check(is_wanted(written.strip()), f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} "
-              f"wrote {written!r}")
-        check(other == "", f"Kvirl.exe {' '.join(arguments)} also wrote {other!r}")
-        check(not boxes_on_screen(server), f"a box came although {NO_BOXES} is set")
+        assert is_wanted(written.strip()), \
+            f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} wrote {written!r}"
+        assert other == "", f"Kvirl.exe {' '.join(arguments)} also wrote {other!r}"
+        assert not boxes_on_screen(x_server), f"a box came although {NO_BOXES} is set"
     finally:
         stop_process(kvirl)
-
-
-def run_scenario(program, reader, work_dir):
-    server = XServer(work_dir)
-    prefix = None
-    try:
-        prefix = WinePrefix(work_dir, server)
-        for arguments, status, is_wanted in CASES:
-            in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work_dir)
-            on_the_handles(prefix, server, program, arguments, status, is_wanted, work_dir)
-    finally:
-        if prefix is not None:
-            prefix.stop()
-        server.stop()
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("kvirl", help="Kvirl.exe")
-    parser.add_argument("reader", help="windows_message_box_reader.exe")
-    options = parser.parse_args()
-    require_tools("Xvfb", "xauth", "xdotool")
-    program, reader = os.path.abspath(options.kvirl), os.path.abspath(options.reader)
-    return run_test(lambda work_dir: run_scenario(program, reader, work_dir),
-                    [("wine.log", "Wine's log"), ("xvfb.log", "Xvfb's log")])
-
-
-if __name__ == "__main__":
-    sys.exit(main())
