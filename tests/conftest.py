@@ -93,11 +93,11 @@ def message_box_reader(request):
 
 @pytest.fixture(scope="session")
 def failing_timerfd_preload(request):
-    # Possibly two paths (the sanitizer's run time first), each made absolute.
+    # As LD_PRELOAD takes it: in a sanitizer build, the sanitizer's run time comes first.
     paths = request.config.getoption("--failing-timerfd-preload")
     if paths is None:
         pytest.fail("--failing-timerfd-preload PATHS is needed")
-    return ":".join(os.path.abspath(path) for path in paths.split(":"))
+    return paths
 
 
 @pytest.fixture(scope="module")
