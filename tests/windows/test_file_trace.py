@@ -1,5 +1,5 @@
 """Every file Kvirl.exe opens or looks for, from its start to its close, lies in a folder chosen
-for it: Windows' own folders, Wine's DLL folders, the user's profile, or the executable's own
+for it: Windows' own folders, Wine's own files, the user's profile, or the executable's own
 folder. A file anywhere else (a folder at the root of a drive, say, where Qt's compiled-in prefix
 would lead it) could be put there by another user of the machine.
 
@@ -12,6 +12,7 @@ that its start was given; every name of a file they hold is one it opened or loo
 """
 
 import getpass
+import ntpath
 import os
 import re
 import shutil
@@ -46,7 +47,9 @@ def names_looked_up(trace_lines, pid):
     for line in trace_lines:
         if line.startswith(f"{pid}:") and ":file:" in line:
             names.update(name.replace("\\\\", "\\") for name in NT_NAME.findall(line))
-    return names
+    # Wine names a file of the host that lies on no drive "\??\unix\..."; the host's root is
+    # drive Z:.
+    return {"Z:" + name[4:] if name.lower().startswith("unix\\") else name for name in names}
 
 
 def lies_in(name, folder):
@@ -57,17 +60,25 @@ def lies_in(name, folder):
 def chosen_folders(exe_folder):
     """Where Kvirl.exe may look, by the names Windows programs give them under Wine."""
     return {
-        "Windows' folders": "C:\\windows",
-        "Wine's DLL folders": ["Z:\\usr\\lib\\x86_64-linux-gnu\\wine", "Z:\\usr\\lib\\wine"],
-        "the user's profile": f"C:\\users\\{getpass.getuser()}",
-        "the executable's folder": windows_path(exe_folder),
+        # C:\ProgramData is Windows' folder for what programs keep for all users; Qt looks for
+        # the machine's logging rules there (QtProject\qtlogging.ini).
+        "Windows' folders": ["C:\\windows", "C:\\ProgramData"],
+        # Wine's DLLs and data, and the host's fonts, which Wine's GDI reads in every program.
+        "Wine's own files": ["Z:\\usr\\lib\\x86_64-linux-gnu\\wine", "Z:\\usr\\lib\\wine",
+                             "Z:\\usr\\share\\wine", "Z:\\usr\\share\\fonts"],
+        "the user's profile": [f"C:\\users\\{getpass.getuser()}"],
+        "the executable's folder": [windows_path(exe_folder)],
     }
 
 
-def place_of(name, folders):
+def place_of(name, folders, exe_folder):
+    name = ntpath.normpath(name)
     for place, roots in folders.items():
-        if any(lies_in(name, root) for root in ([roots] if isinstance(roots, str) else roots)):
+        if any(lies_in(name, root) for root in roots):
             return place
+    # The folders on the way to the executable's own, looked at as its path is followed.
+    if lies_in(windows_path(exe_folder), name):
+        return "the folders above the executable's"
     return None
 
 
@@ -87,7 +98,9 @@ def test_kvirl_exe_looks_only_in_folders_chosen_for_it(tmp_path, monkeypatch):
                 # As WinePrefix.start starts a program, with the trace asked for.
                 process = subprocess.Popen(
                     [WINE, "cmd", "/c", "set DISPLAY=&& " + windows_path(exe)], env=env,
-                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace)
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace,
+                    # In its own folder, as its shortcut starts it.
+                    cwd=exe_folder)
                 monkeypatch.setenv("XAUTHORITY", x_server.client_auth)
                 connection = xdisplay.Display(x_server.name)
                 try:
@@ -111,7 +124,7 @@ def test_kvirl_exe_looks_only_in_folders_chosen_for_it(tmp_path, monkeypatch):
     folders = chosen_folders(exe_folder)
     seen = {}
     for name in sorted(names):
-        seen.setdefault(place_of(name, folders), []).append(name)
+        seen.setdefault(place_of(name, folders, exe_folder), []).append(name)
     for place, in_place in seen.items():
         if place is not None:
             print(f"{len(in_place)} names in {place}")

@@ -272,8 +272,10 @@ def prefix(tmp_path, monkeypatch):
 def check_installed(prefix, files_before, registry_before, zip_path):
     contents = installed_files(zip_path)
     wanted_files = {INSTALL_DIR, INSTALL_DIR + "\\Uninstall.exe", SHORTCUT}
-    wanted_files |= {INSTALL_DIR + "\\" + name.rstrip("/").replace("/", "\\")
-                     for name in contents}
+    for name in contents:
+        parts = name.rstrip("/").split("/")
+        wanted_files |= {"\\".join([INSTALL_DIR, *parts[:length]])
+                         for length in range(1, len(parts) + 1)}
     added = prefix.files() - files_before
     assert added == wanted_files, (
         f"files not added: {sorted(wanted_files - added)}; added, not wanted: "
