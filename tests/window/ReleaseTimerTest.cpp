@@ -31,8 +31,11 @@ TEST(ReleaseTimerTest, ArmsOnceForTheDelayToTheNanosecondAndFiresOnce) {
     const std::set<int> before = OpenTimerFds();
     EXPECT_FALSE(timer.isActive());
 
-    // A 60 Hz refresh interval less a little: a millisecond timer would make it 17 ms.
+    // A 60 Hz refresh interval less a little: a millisecond timer would make it 17 ms. The
+    // schedule is read some time after the start, which a loaded machine may make long: what is
+    // left must lie between the delay less the time that has passed and the delay itself.
     const std::chrono::nanoseconds delay = 16'666'666ns - 300'000ns;
+    const auto startedAt = std::chrono::steady_clock::now();
     timer.start(delay);
     EXPECT_TRUE(timer.isActive());
     int fd = -1;
@@ -42,9 +45,12 @@ TEST(ReleaseTimerTest, ArmsOnceForTheDelayToTheNanosecondAndFiresOnce) {
     ASSERT_GE(fd, 0) << "the timer made no timerfd";
     itimerspec schedule{};
     ASSERT_EQ(timerfd_gettime(fd, &schedule), 0);
+    const auto passed = std::chrono::steady_clock::now() - startedAt;
     EXPECT_EQ(Ns(schedule.it_interval), 0ns) << "not a single shot";
     EXPECT_LE(Ns(schedule.it_value), delay);
-    EXPECT_GT(Ns(schedule.it_value), delay - 2ms);
+    if (passed < delay) {
+        EXPECT_GE(Ns(schedule.it_value), delay - passed);
+    }
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts.count() > 0; }, 5'000));
     EXPECT_FALSE(timer.isActive());
