@@ -43,6 +43,9 @@ void Form1::ShowNextFrame() {
 }
 
 void Form1::StepThrough(const FrameSequence& sequence) {
+    // FrameStep is back at 0 by the end of the tick that brings it to 4, so this addition cannot
+    // overflow from any state the handlers reach; it is checked because all of the form
+    // object's 16-bit arithmetic is, an overflow being fatal rather than a wrap-around.
     state_.FrameStep = CheckedAdd16(state_.FrameStep, 1, "FrameStep");
     if (state_.FrameStep >= 1 && state_.FrameStep <= static_cast<std::int16_t>(sequence.size())) {
         view_.SetDisplayPicture(sequence[static_cast<std::size_t>(state_.FrameStep - 1)]);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "core/FatalError.h"
@@ -36,7 +37,7 @@ template <typename Step>
 void FormBinding::AtEdge(Step step) {
     if (failed_) return;
     try {
-        step();
+        std::invoke(step, form_);
     } catch (const std::exception& error) {
         Fail(QString::fromUtf8(error.what()));
     }
@@ -45,7 +46,7 @@ void FormBinding::AtEdge(Step step) {
 FormBinding::FormBinding(const FormWindow& window, SpinView& view)
     : controls_(window.controls()), form_(view) {
     const auto deliver = [this](void (Form1::*handler)()) {
-        return [this, handler] { AtEdge([this, handler] { (form_.*handler)(); }); };
+        return [this, handler] { AtEdge(handler); };
     };
     const Controls& c = controls_;
     connect(c.command1, &QPushButton::clicked, this, deliver(&Form1::HandleLeftClick));
@@ -55,13 +56,13 @@ FormBinding::FormBinding(const FormWindow& window, SpinView& view)
     // a key step, or the release of a dragged thumb.
     connect(c.vScroll1, &QScrollBar::valueChanged, this, deliver(&Form1::HandleSpeedChange));
     connect(c.timer1, &TickTimer::failed, this, &FormBinding::Fail);
-    connect(&window, &FormWindow::failed, this, &FormBinding::Fail);
+    connect(&window, &FormWindow::pacingFailed, this, &FormBinding::Fail);
 }
 
 bool FormBinding::Start() {
-    AtEdge([this] {
+    AtEdge([this](Form1& form) {
         PutPicturesInHolders(controls_);
-        form_.HandleFormLoad();
+        form.HandleFormLoad();
         controls_.timer1->start();
     });
     return !failed_;

@@ -31,11 +31,14 @@ class FormBinding : public QObject {
     void failed(const QString& message);
 
   private:
+    // Runs `step` on the form object unless the binding has failed already; an exception it
+    // throws is a failure, given to Fail().
     template <typename Step>
     void AtEdge(Step step);
     void Fail(const QString& message);
 
-    Controls controls_;
+    // The window's own, which outlive the binding.
+    const Controls& controls_;
     Form1 form_;
     bool failed_ = false;
 };

@@ -107,7 +107,7 @@ FormWindow::FormWindow() {
     setGeometry(PixelsFromTwips(stored.form1.left), PixelsFromTwips(stored.form1.top),
                 PixelsFromTwips(stored.form1.width), PixelsFromTwips(stored.form1.height));
     setFixedSize(size());
-    connect(&pacer_, &RepaintPacer::failed, this, &FormWindow::failed);
+    connect(&pacer_, &RepaintPacer::failed, this, &FormWindow::pacingFailed);
 
     Controls& c = controls_;
     c.command2 = MakeButton(stored.command2, this);

@@ -10,6 +10,11 @@ class QWidget;
 
 namespace kvirl {
 
+// How long a repaint asked for `sinceRepaint` after the last one is held back: until a whole
+// refresh interval has passed since that one, never less; not at all once it has.
+std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
+                                         std::chrono::nanoseconds sinceRepaint);
+
 // Paints a top-level window and all its widgets at most once per refresh of the screen the
 // window is on. A screen shows 60 (or 120, 144) pictures a second, so at a 1 ms period the
 // other repaints would never be seen, only cost the program and the display server.
@@ -20,11 +25,6 @@ namespace kvirl {
 // change of the display's size causes included, and loses nothing: the dirty region stays with
 // the repaint manager until the held request is let through. A request that comes when the last
 // repaint is a refresh interval old or older goes through at once, with no added delay.
-// How long a repaint asked for `sinceRepaint` after the last one is held back: until a whole
-// refresh interval has passed since that one, never less; not at all once it has.
-std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterval,
-                                         std::chrono::nanoseconds sinceRepaint);
-
 class RepaintPacer : public QObject {
     Q_OBJECT
 

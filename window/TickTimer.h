@@ -20,7 +20,9 @@ namespace kvirl {
 //
 // On Linux it is a timerfd on the monotonic clock, whose interval the kernel keeps; a QTimer
 // waits in whole milliseconds rounded up and re-arms from "now" once it is late, so at 1 ms its
-// lateness adds up and it loses 7 to 9 % of its ticks. Elsewhere it is a precise QTimer.
+// lateness adds up: the floor program's precise QTimer gave 769 to 888 ticks a second under Xvfb
+// (11 to 23 % lost, more as the machine is busier; docs/performance.md). Elsewhere it is a
+// precise QTimer.
 //
 // A failed system call is a fatal error naming the call: thrown by the operation that made it,
 // or, for the reading of the ticks between two events, given by the signal failed().

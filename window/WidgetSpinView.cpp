@@ -32,8 +32,11 @@ void WidgetSpinView::SetPeriodText(std::string_view text) {
 }
 
 void WidgetSpinView::SetTimerPeriod(std::int32_t ms) {
+    // The form object passes only periods the speed bar gave, 1 to 120 ms, so no input reaches
+    // this check; it keeps the operation's promise of a tick every ms milliseconds for any
+    // caller, where Qt would take 0 as "as fast as possible" and refuse negatives with a mere
+    // warning.
     if (ms < 1) {
-        // Qt would take 0 as "as fast as possible" and refuse negatives with a mere warning.
         throw FatalError("SetTimerPeriod: " + std::to_string(ms) + " ms is not a timer period");
     }
     // A running timer restarts its count with the new period and stays active.
@@ -42,6 +45,8 @@ void WidgetSpinView::SetTimerPeriod(std::int32_t ms) {
 
 std::int16_t WidgetSpinView::GetSpeedValue() {
     const int value = controls_.vScroll1->value();
+    // The speed bar's range is 1 to 120, so no input reaches this check; it keeps the
+    // operation's promise of a 16-bit value should the range ever be widened.
     if (!std::in_range<std::int16_t>(value)) {
         throw FatalError("GetSpeedValue: " + std::to_string(value) + " is out of 16-bit range");
     }

@@ -17,7 +17,8 @@ class WidgetSpinView : public SpinView {
     std::int16_t GetSpeedValue() override;
 
   private:
-    Controls controls_;
+    // The window's own, which outlive the view.
+    const Controls& controls_;
 };
 
 }  // namespace kvirl

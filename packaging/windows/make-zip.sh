@@ -5,8 +5,11 @@
 # command and the exact Qt it was built from.
 #
 #   make-zip.sh <zip> <Kvirl.exe> <version> <source dir> <source state> <Qt's stamp> <README>
+#               <manual page>
 #
 # The source state is what source-state.sh wrote down: the commit, its time, the changes since.
+# The README's @MANUAL@ line becomes the manual page's controls and keys as plain text, since
+# Windows has no man to read the page with.
 #
 # The notices are Debian's copyright files of the packages that the program was built from, as
 # installed on this machine; the Qt build tree they came with is gone. The entries carry the
@@ -19,6 +22,7 @@ source_dir=$4
 source_state=$5
 qt_stamp=$6
 readme=$7
+manual=$8
 
 fail() {
     echo "make-zip.sh: $*" >&2
@@ -36,6 +40,16 @@ package_versions() { dpkg-query -W -f='${Package} ${Version}, ' "$@" | sed 's/, 
 translations=$(package_versions qt6-translations-l10n)
 run_time=$(package_versions mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 
+# The manual page's CONTROLS and KEYS sections, left-adjusted and unhyphenated as suits a text
+# file, each under a heading as the README's own.
+manual_sections() {
+    printf '.ad l\n' | groff -k -man -Tutf8 -P-cbou -rLL=78n -rHY=0 - "$manual" |
+        awk '/^[^ ]/ { keep = ($0 == "CONTROLS" || $0 == "KEYS") }
+             keep && /^[^ ]/ { heading = substr($0, 1, 1) tolower(substr($0, 2)); print heading
+                               gsub(/./, "-", heading); print heading; next }
+             keep { sub(/^       /, ""); print }'
+}
+
 commit=$(sed -n 1p "$source_state")
 commit_time=$(sed -n 2p "$source_state")
 changes=$(sed -n '3,$p' "$source_state")
@@ -46,7 +60,13 @@ mkdir "$stage/licenses"
 
 cp "$exe" "$stage/Kvirl.exe"
 cp "$source_dir/LICENSE" "$stage/LICENSE"
-sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt_source%%[+~-]*}/" "$readme" >"$stage/README.txt"
+manual_text=$(manual_sections)
+for heading in Controls Keys; do
+    grep -qx "$heading" <<<"$manual_text" || fail "$manual has no ${heading^^} section for the README"
+done
+sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt_source%%[+~-]*}/" "$readme" |
+    MANUAL_TEXT=$manual_text awk '$0 == "@MANUAL@" { print ENVIRON["MANUAL_TEXT"]; print ""; next }
+                                  { print }' >"$stage/README.txt"
 cp /usr/share/common-licenses/LGPL-3 "$stage/licenses/LGPL-3.txt"
 cp /usr/share/common-licenses/GPL-3 "$stage/licenses/GPL-3.txt"
 cp /usr/share/doc/qt6-base-dev/copyright "$stage/licenses/qt6-base.txt"

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include "tests/app/UnservedDisplay.h"
 
 namespace {
 
@@ -39,35 +43,63 @@ Outcome RunKvirl(const QStringList& arguments, const QString& platform = {}) {
 const QString kNoDisplay =
     "kvirl: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
 
+// Qt's parser refuses an unknown option in the program's language, Russian: the text is Qt's own
+// string as Qt's Russian catalogue has it, which the project's scripts install.
+QString QtsRefusalOf(const QString& option) {
+    QTranslator russian;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!russian.load(QStringLiteral("qtbase_ru"), folder)) {
+        ADD_FAILURE() << "no qtbase_ru.qm in " << qPrintable(folder)
+                      << " (qt6-translations-l10n has it)";
+    }
+    const QString text = russian.translate("QCommandLineParser", "Unknown option '%1'.");
+    EXPECT_FALSE(text.isEmpty()) << "qtbase_ru.qm does not translate Qt's unknown option";
+    return "Kvirl: " + text.arg(option) + "\n";
+}
+
 TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
     struct Case {
         QStringList arguments;
         QString platform;
         int exitCode;
         QString output;       // the start of what it prints on standard output
-        QString errorOutput;  // the start of its one line on standard error
-        QString named;        // what that line names
+        QString errorOutput;  // the start of its last line on standard error
+        bool alone = true;    // whether that is its only line there
     };
     const QString usage = QStringLiteral("Usage: %1 [options]\n").arg(KVIRL_PROGRAM);
-    // Qt's parser says it in the program's language, Russian, where Qt's translation is installed.
-    const QString qtsRefusal = "Kvirl: ";
+    // An X display named on the command line counts as a display; as nobody serves it, the
+    // window cannot open there.
+    const QString unserved = QStringLiteral(":%1").arg(kvirl::testing::UnservedXDisplay());
+    const QString cannotOpen = "kvirl: cannot open the window on ";
     // clang-format off
     const Case cases[] = {
-        {{"--version"},                              {},          0, "Kvirl 1.00\n", "", ""},
-        {{"-v"},                                     {},          0, "Kvirl 1.00\n", "", ""},
-        {{"--help"},                                 {},          0, usage, "", ""},
-        {{"-h"},                                     {},          0, usage, "", ""},
-        {{"-platform", "offscreen", "--help"},       {},          0, usage, "", ""},
+        {{"--version"},                              {},          0, "Kvirl 1.00\n", ""},
+        {{"-v"},                                     {},          0, "Kvirl 1.00\n", ""},
+        {{"--help"},                                 {},          0, usage, ""},
+        {{"--help-all"},                             {},          0, usage, ""},
+        {{"-h"},                                     {},          0, usage, ""},
+        {{"-platform", "offscreen", "--help"},       {},          0, usage, ""},
         // Without a display only help and version are answered.
-        {{},                                         {},          1, "", kNoDisplay, ""},
-        {{"--frobnicate"},                           {},          1, "", kNoDisplay, ""},
-        {{"-platform", "xcb"},                       {},          1, "", kNoDisplay, ""},
-        // With one, what Qt does not take is refused as Qt's parser refuses it.
-        {{"--frobnicate"},                           "offscreen", 1, "", qtsRefusal, "frobnicate"},
-        {{"-x"},                                     "offscreen", 1, "", qtsRefusal, "x"},
-        {{"-platform", "offscreen", "--frobnicate"}, {},          1, "", qtsRefusal, "frobnicate"},
+        {{},                                         {},          1, "", kNoDisplay},
+        {{"--frobnicate"},                           {},          1, "", kNoDisplay},
+        {{"-platform", "xcb"},                       {},          1, "", kNoDisplay},
+        // With one, what Qt does not take is refused as Qt's parser refuses it; a word after
+        // a single dash is one option, as Qt's own are.
+        {{"--frobnicate"},                           "offscreen", 1, "", QtsRefusalOf("frobnicate")},
+        {{"-frobnicate"},                            "offscreen", 1, "", QtsRefusalOf("frobnicate")},
+        {{"-x"},                                     "offscreen", 1, "", QtsRefusalOf("x")},
         {{"picture.bmp"},                            "offscreen", 1, "",
-         "Kvirl: Unexpected argument 'picture.bmp'.\n", "picture.bmp"},
+         "Kvirl: Unexpected argument 'picture.bmp'.\n"},
+        // Qt's options choose the display as Qt reads them: after one dash or two, the last
+        // -platform winning.
+        {{"-platform", "offscreen", "--frobnicate"}, {},          1, "", QtsRefusalOf("frobnicate")},
+        {{"--platform", "offscreen", "--frobnicate"},{},          1, "", QtsRefusalOf("frobnicate")},
+        {{"-platform", "xcb", "-platform", "offscreen", "--frobnicate"},
+                                                     {},          1, "", QtsRefusalOf("frobnicate")},
+        {{"-platform", "offscreen", "-platform", "xcb", "--frobnicate"},
+                                                     {},          1, "", kNoDisplay},
+        {{"-platform", "xcb", "-display", unserved}, {},          1, "", cannotOpen, false},
+        {{"-platform", "xcb", "--display", unserved},{},          1, "", cannotOpen, false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -82,10 +114,14 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
         }
         if (c.errorOutput.isEmpty()) {
             EXPECT_EQ(run.errorOutput, "");
-        } else {
-            EXPECT_TRUE(run.errorOutput.startsWith(c.errorOutput)) << qPrintable(run.errorOutput);
-            EXPECT_TRUE(run.errorOutput.contains(c.named)) << qPrintable(run.errorOutput);
-            EXPECT_EQ(run.errorOutput.count('\n'), 1) << qPrintable(run.errorOutput);
+            continue;
+        }
+        const QStringList lines = run.errorOutput.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE((lines.last() + '\n').startsWith(c.errorOutput)) << qPrintable(run.errorOutput);
+        EXPECT_TRUE(run.errorOutput.endsWith('\n')) << qPrintable(run.errorOutput);
+        if (c.alone) {
+            EXPECT_EQ(lines.size(), 1) << qPrintable(run.errorOutput);
         }
     }
 }

@@ -1,10 +1,11 @@
-// Runs the real window as the program does, failures ending it as they end the program, with one
-// twist chosen by the argument:
+// Runs the program's window as the program does, failures ending it as they end the program,
+// with one twist chosen by the argument:
 //   close           - the period is brought down to 1 ms, then the window is closed;
 //   OPERATION       - that view operation fails the first time it is called (a scroll step is
-//                     made at start so that the speed operations are called too);
-//   timerfd_create  - (Linux) the window is put together when no file descriptor is left, so
-//                     that Timer1 cannot have its timerfd.
+//                     made at start so that the speed operations are called too): the window is
+//                     then put together with a recording view that fails it;
+//   timerfd_create  - (Linux) the window is made when no file descriptor is left, so that
+//                     Timer1 cannot have its timerfd.
 // It exits with the event loop's status, like the program. Qt's own options (-platform…) may
 // come before the argument.
 
@@ -18,10 +19,8 @@
 #include <memory>
 
 #include "app/EndOnFailure.h"
-#include "tests/support/RecordingView.h"
-#include "window/FormBinding.h"
-#include "window/FormWindow.h"
-#include "window/WidgetSpinView.h"
+#include "tests/support/RecordedWindow.h"
+#include "window/MainWindow.h"
 
 #if defined(Q_OS_LINUX)
 #include <sys/resource.h>
@@ -29,20 +28,39 @@
 
 namespace {
 
-// The window put together as the program does it, with a recording view whose operation named
-// `failing` throws.
+// Every twist but these two names the view operation that is to fail.
+bool FailsAViewOperation(const char* mode) {
+    return std::strcmp(mode, "close") != 0 && std::strcmp(mode, "timerfd_create") != 0;
+}
+
+// Starts what `started` is, with its failure ending the event loop as main() has it.
+template <typename Started>
+bool StartEndingOnFailure(Started& started, void (Started::*failed)(const QString&),
+                          kvirl::FormWindow& window) {
+    QObject::connect(&started, failed, &window,
+                     [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
+    return started.Start();
+}
+
+// The window for the twist `mode`, started: the program's own, or the same put together with a
+// recording view when a view operation is to fail.
 struct ProbedWindow {
-    explicit ProbedWindow(const char* failing) {
-        view.failing = failing;
-        QObject::connect(&binding, &kvirl::FormBinding::failed, &window,
-                         [this](const QString& message) { kvirl::EndOnFailure(window, message); });
-        started = binding.Start();
+    explicit ProbedWindow(const char* mode) {
+        if (FailsAViewOperation(mode)) {
+            recorded = std::make_unique<kvirl::testing::RecordedWindow>();
+            recorded->view.failing = mode;
+            window = &recorded->window;
+            started = StartEndingOnFailure(recorded->binding, &kvirl::FormBinding::failed, *window);
+        } else {
+            program = std::make_unique<kvirl::MainWindow>();
+            window = program.get();
+            started = StartEndingOnFailure(*program, &kvirl::MainWindow::failed, *window);
+        }
     }
 
-    kvirl::FormWindow window;
-    kvirl::WidgetSpinView widgets{window.controls()};
-    kvirl::testing::RecordingView view{&widgets};
-    kvirl::FormBinding binding{window, view};
+    std::unique_ptr<kvirl::MainWindow> program;
+    std::unique_ptr<kvirl::testing::RecordedWindow> recorded;
+    kvirl::FormWindow* window = nullptr;
     bool started = false;
 };
 
@@ -82,7 +100,7 @@ class NoFreeDescriptor {
 std::unique_ptr<ProbedWindow> MakeWindowWithoutDescriptors(const char* mode) {
     {
         ProbedWindow first(mode);
-        first.window.show();
+        first.window->show();
         QCoreApplication::processEvents();
     }
     const NoFreeDescriptor noFreeDescriptor;
@@ -107,7 +125,7 @@ int main(int argc, char* argv[]) {
 
     const auto probed = MakeWindow(mode);
     if (!probed->started) return EXIT_FAILURE;
-    kvirl::FormWindow& window = probed->window;
+    kvirl::FormWindow& window = *probed->window;
     window.show();
 
     QScrollBar* speed = window.controls().vScroll1;

@@ -131,6 +131,36 @@ TEST_F(GeneratedIco, BitmapsDecodeToTheDrawnImages) {
     }
 }
 
+// The palettes as the file stores them, blue, green, red and a reserved 0 for each colour: the
+// sixteen standard colours in their usual order, those the picture does not use as well, and
+// black and white. No pixel shows most of these bytes, so only reading them back finds a wrong one.
+TEST_F(GeneratedIco, PalettesHoldTheStandardColoursByteForByte) {
+    // clang-format off
+    const std::vector<std::uint8_t> sixteenColours = {
+        0x00, 0x00, 0x00, 0,  0x00, 0x00, 0x80, 0,  0x00, 0x80, 0x00, 0,  0x00, 0x80, 0x80, 0,
+        0x80, 0x00, 0x00, 0,  0x80, 0x00, 0x80, 0,  0x80, 0x80, 0x00, 0,  0xC0, 0xC0, 0xC0, 0,
+        0x80, 0x80, 0x80, 0,  0x00, 0x00, 0xFF, 0,  0x00, 0xFF, 0x00, 0,  0x00, 0xFF, 0xFF, 0,
+        0xFF, 0x00, 0x00, 0,  0xFF, 0x00, 0xFF, 0,  0xFF, 0xFF, 0x00, 0,  0xFF, 0xFF, 0xFF, 0,
+    };
+    const std::vector<std::uint8_t> twoColours = {
+        0x00, 0x00, 0x00, 0,  0xFF, 0xFF, 0xFF, 0,
+    };
+    // clang-format on
+    const auto entries = ReadDirectory(in);
+    ASSERT_EQ(entries.size(), 3u);
+    const std::vector<std::uint8_t>* expected[] = {&twoColours, &sixteenColours, &sixteenColours};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The palette follows the 40 bytes of the bitmap's header.
+        const std::size_t at = entries[i].offset + 40;
+        in.Need(at, expected[i]->size());
+        const std::vector<std::uint8_t> stored(
+            bytes.begin() + static_cast<std::ptrdiff_t>(at),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at + expected[i]->size()));
+        EXPECT_EQ(stored, *expected[i]);
+    }
+}
+
 // A plain image the encoder takes: every pixel the first colour, none transparent.
 IconImage Plain(int bitsPerPixel, int width, int height) {
     IconImage image;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a desktop expects there: the executable,
 # its manual page, the desktop entry, the icon theme's PNGs at their sizes and the AppStream
-# metainfo, that the metainfo and the manual page carry the program's version, and that
-# desktop-file-validate and appstreamcli accept them, on their own and as a tree.
+# metainfo, that the metainfo and the manual page carry the program's version and release date,
+# and that desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
 #   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix>
 #                           <folder of the built icons> <version>
@@ -45,14 +45,24 @@ manual=$share/man/man6/$exec_name.6
 [[ -f $manual ]] || fail "no manual page $exec_name(6)"
 
 # The newest release the metainfo lists, and the version in the manual page's header (the fourth
-# argument of .TH, which man prints at the foot of the page), are the program's.
+# argument of .TH, which man prints at the foot of the page), are the program's. Both are dated
+# as the newest entry of debian/changelog, where the release date is written; its day as written
+# there, whatever the time zone.
+changelog=$(dirname "${BASH_SOURCE[0]}")/../../debian/changelog
+read -r _ day month year _ <<<"$(dpkg-parsechangelog -l "$changelog" -S Date)"
+released=$(date -d "$day $month $year" +%F)
 release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [[ $release == "$version" ]] || fail "the metainfo's newest release is '$release', not $version"
+release_date=$(sed -n 's/.*<release [^>]*date="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[[ $release_date == "$released" ]] ||
+    fail "the metainfo's newest release is dated '$release_date', not $released as debian/changelog"
 header=$(grep -m 1 '^\.TH ' "$manual" || true)
-th_pattern='^\.TH +[^ ]+ +[^ ]+ +[^ ]+ +"([^"]*)"'
+th_pattern='^\.TH +[^ ]+ +[^ ]+ +([^ ]+) +"([^"]*)"'
 if [[ $header =~ $th_pattern ]]; then
-    [[ ${BASH_REMATCH[1]} == "Kvirl $version" ]] ||
-        fail "the manual page's header gives '${BASH_REMATCH[1]}', not 'Kvirl $version'"
+    [[ ${BASH_REMATCH[2]} == "Kvirl $version" ]] ||
+        fail "the manual page's header gives '${BASH_REMATCH[2]}', not 'Kvirl $version'"
+    [[ ${BASH_REMATCH[1]} == "$released" ]] ||
+        fail "the manual page is dated '${BASH_REMATCH[1]}', not $released as debian/changelog"
 else
     fail "the manual page's header '$header' gives no version"
 fi

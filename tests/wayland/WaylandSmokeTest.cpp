@@ -1,7 +1,8 @@
 // The real kvirl on a Wayland compositor alone, with no X server: Debian's weston on its headless
 // backend, drawing with pixman into memory so that weston-screenshooter can take pictures of its
 // output (which weston allows only with --debug). The program must open its window there, show
-// one frame picture and then another, and say nothing on standard error.
+// one frame picture and then another, and say nothing on standard error. The compositor must also
+// be able to match the window to the program's desktop entry.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +11,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -141,8 +144,13 @@ class WaylandSmokeTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    void StartKvirl() {
-        kvirl_.setProcessEnvironment(SessionEnvironment());
+    // `variables` are NAME=value settings for the program's environment besides the session's.
+    void StartKvirl(const QStringList& variables = {}) {
+        QProcessEnvironment environment = SessionEnvironment();
+        for (const QString& variable : variables) {
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        }
+        kvirl_.setProcessEnvironment(environment);
         kvirl_.setStandardOutputFile(Path("kvirl.out"));
         kvirl_.setStandardErrorFile(Path("kvirl.err"));
         kvirl_.start(KVIRL_PROGRAM, {});
@@ -215,6 +223,26 @@ TEST_F(WaylandSmokeTest, TheWindowOpensAndTurnsOnAWaylandCompositorAlone) {
     ASSERT_EQ(kvirl_.state(), QProcess::Running) << KvirlReport();
     kvirl_.Stop();
     EXPECT_EQ(Text(ReadFile(Path("kvirl.err"))), "") << "kvirl's standard error";
+}
+
+// A Wayland compositor knows a window's desktop entry, and so its name and icon in the task
+// list, by the app_id the window asks for: the desktop file's name without ".desktop". The
+// program's requests are read as libwayland logs them with WAYLAND_DEBUG.
+TEST_F(WaylandSmokeTest, TheWindowsAppIdIsTheDesktopFilesName) {
+    ASSERT_TRUE(QFile::exists(KVIRL_DESKTOP_FILE)) << KVIRL_DESKTOP_FILE;
+    const std::optional<std::string> westonFailure = StartWeston();
+    if (westonFailure) FAIL() << *westonFailure;
+    StartKvirl({"WAYLAND_DEBUG=1"});
+
+    static const QRegularExpression request(R"re(-> xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re");
+    QRegularExpressionMatch asked;
+    const QDeadlineTimer deadline(30'000);
+    while (!asked.hasMatch() && !deadline.hasExpired() && kvirl_.state() == QProcess::Running) {
+        QThread::msleep(50);
+        asked = request.match(ReadFile(Path("kvirl.err")));
+    }
+    ASSERT_TRUE(asked.hasMatch()) << "the window asked for no app_id\n" << KvirlReport();
+    EXPECT_EQ(Text(asked.captured(1)), Text(QFileInfo(KVIRL_DESKTOP_FILE).completeBaseName()));
 }
 
 }  // namespace

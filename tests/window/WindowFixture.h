@@ -8,19 +8,16 @@
 #include <QTest>
 
 #include "tests/support/HeldTicks.h"
-#include "tests/support/RecordingView.h"
+#include "tests/support/RecordedWindow.h"
 #include "window/DisplayImage.h"
-#include "window/FormBinding.h"
-#include "window/FormWindow.h"
 #include "window/TickTimer.h"
-#include "window/WidgetSpinView.h"
 
 namespace kvirl::testing {
 
-// The program's window put together as the program does it, but with a recording view between
-// the form object and the controls; shown and active. Ticks are delivered by the test, not by the
-// clock: the timer runs, as in the program, but its ticks reach the window only through Tick(),
-// so that the recorded calls are exact.
+// The program's window with a recording view between the form object and the controls, started,
+// shown and active. Ticks are delivered by the test, not by the clock: the timer runs, as in the
+// program, but its ticks reach the window only through Tick(), so that the recorded calls are
+// exact.
 class WindowFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -35,11 +32,11 @@ class WindowFixture : public ::testing::Test {
 
     const SpinState& State() const { return binding_.State(); }
 
-    FormWindow window_;
+    RecordedWindow recorded_;
+    FormWindow& window_ = recorded_.window;
     const Controls& controls_ = window_.controls();
-    WidgetSpinView widgets_{controls_};
-    RecordingView view_{&widgets_};
-    FormBinding binding_{window_, view_};
+    RecordingView& view_ = recorded_.view;
+    FormBinding& binding_ = recorded_.binding;
 };
 
 }  // namespace kvirl::testing

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Checks the zip that Kvirl.exe is handed out in, as someone who unpacks it finds it: the files
 # it holds and nothing else, the program as built, and licences, notices and build record that
-# belong to what is linked into it and to this checkout.
+# belong to what is linked into it and to this checkout, and entries dated by its commit.
 #
-#   check-zip.sh <zip> <Kvirl.exe> <source dir> <Qt's stamp>
+#   check-zip.sh <zip> <Kvirl.exe> <source dir> <Qt's stamp> <Qt's version>
+#
+# Qt's version is Qt's own (6.4.2), as its CMake package gives it, not Debian's package version.
 set -euo pipefail
 zip_file=$1
 exe=$2
 source_dir=$3
 qt_stamp=$4
+qt_version=$5
 
 failures=0
 fail() {
@@ -62,6 +65,9 @@ holds=(
     "BUILD.txt|Debian's source package qt6-base $qt_source"
     "BUILD.txt|$qt_configure"
     "README.txt|Kvirl.exe is the whole program"
+    "README.txt|with Qt $qt_version (QtCore, QtGui, QtWidgets)"
+    # the manual page's keys, rendered
+    "README.txt|Tab, Shift+Tab"
 )
 for hold in "${holds[@]}"; do
     name=${hold%%|*}
@@ -71,6 +77,15 @@ done
 entry_says BUILD.txt "with changes not in that commit" &&
     echo "note: built from a checkout with changes not in commit $commit"
 entry README.txt | grep '@[A-Z_]*@' && fail "README.txt has a placeholder left"
+
+# A zip stores local times in steps of two seconds, which Info-ZIP rounds up; the zip's are UTC.
+commit_time=$(git -C "$source_dir" log -1 --format=%ct HEAD)
+stored_time=$((commit_time + commit_time % 2))
+expected_time=$(date -u -d "@$stored_time" +%Y%m%d.%H%M%S)
+while read -r entry_time name; do
+    [[ "$entry_time" == "$expected_time" ]] ||
+        fail "$name is dated $entry_time, not the commit's time $expected_time (UTC, rounded up)"
+done < <(TZ=UTC zipinfo -T "$zip_file" | awk '/^[-d]/ { print $7, $NF }')
 
 echo "$(basename "$zip_file"): $(stat -c %s "$zip_file") bytes, $(wc -l <<<"$listed") files"
 [[ $failures -eq 0 ]]
