@@ -3,9 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-#include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandLineMessage.h"
 #include "packaging/Identity.h"
 
 namespace kvirl {
@@ -21,24 +21,42 @@ void Describe(QCommandLineParser& parser) {
     parser.addVersionOption();
 }
 
+// The words a Windows user asks a program's usage with: Qt's parser takes -? there, not /?.
+QString AsQtOption(const QString& argument) {
+#if defined(Q_OS_WIN)
+    if (argument == QLatin1String("/?")) return QStringLiteral("-?");
+#endif
+    return argument;
+}
+
+[[noreturn]] void Refuse(const QString& why) {
+    ShowCommandLineMessage(
+        QString::fromUtf8(identity::kApplicationName) + QStringLiteral(": ") + why + u'\n',
+        CommandLineMessage::Refusal);
+    std::exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 std::optional<int> AnswerHelpOrVersion(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << AsQtOption(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     Describe(parser);
     // Qt's own options and anything unknown are looked at later, by RefuseOtherArguments.
     static_cast<void>(parser.parse(arguments));
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", identity::kApplicationName, identity::kVersion);
+        ShowCommandLineMessage(
+            QStringLiteral("%1 %2\n").arg(QString::fromUtf8(identity::kApplicationName),
+                                          QString::fromUtf8(identity::kVersion)),
+            CommandLineMessage::Answer);
         return EXIT_SUCCESS;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         // The usage names the program as it was called, which Qt reads from the application
         // object.
         const QCoreApplication application(argc, argv);
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        ShowCommandLineMessage(parser.helpText(), CommandLineMessage::Answer);
         return EXIT_SUCCESS;
     }
     return std::nullopt;
@@ -47,13 +65,10 @@ std::optional<int> AnswerHelpOrVersion(int argc, char* argv[]) {
 void RefuseOtherArguments(const QCoreApplication& application) {
     QCommandLineParser parser;
     Describe(parser);
-    parser.process(application);
+    // Refused in the words of Qt's parser, which also translates them.
+    if (!parser.parse(application.arguments())) Refuse(parser.errorText());
     const QStringList stray = parser.positionalArguments();
-    if (!stray.isEmpty()) {
-        std::fprintf(stderr, "%s: Unexpected argument '%s'.\n", identity::kApplicationName,
-                     qPrintable(stray.first()));
-        std::exit(EXIT_FAILURE);
-    }
+    if (!stray.isEmpty()) Refuse(QStringLiteral("Unexpected argument '%1'.").arg(stray.first()));
 }
 
 }  // namespace kvirl

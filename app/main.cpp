@@ -11,6 +11,7 @@
 #include "app/StartUpGuard.h"
 #include "packaging/Identity.h"
 #include "window/MainWindow.h"
+#include "window/ShowOnScreen.h"
 
 namespace {
 
@@ -41,6 +42,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &kvirl::MainWindow::failed, &window,
                      [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
     if (!window.Start()) return EXIT_FAILURE;
-    window.show();
+    kvirl::ShowOnScreen(window);
     return QApplication::exec();
 }

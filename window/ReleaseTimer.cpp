@@ -1,83 +1,39 @@
 #include "window/ReleaseTimer.h"
 
-#if defined(Q_OS_LINUX)
-#include <sys/timerfd.h>
-#include <unistd.h>
-
-#include <QSocketNotifier>
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#else
-#include <QTimer>
-#endif
+#include "core/FatalError.h"
 
 namespace kvirl {
 
-#if defined(Q_OS_LINUX)
-
-ReleaseTimer::ReleaseTimer(QObject* parent) : QObject(parent) {}
-
-ReleaseTimer::~ReleaseTimer() {
-    notifier_.reset();
-    if (fd_ >= 0) ::close(fd_);
+ReleaseTimer::ReleaseTimer(QObject* parent) : QObject(parent) {
+    connect(&system_, &SystemTimer::woken, this, &ReleaseTimer::Fire);
 }
 
-// The timerfd is made at the first start, so that a failure to make it is told like any other.
+// The system's timer is made at the first start, so that a failure to make it is told like any
+// other.
 void ReleaseTimer::start(std::chrono::nanoseconds delay) {
-    if (fd_ < 0) {
-        const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (fd < 0) return Fail("timerfd_create");
-        fd_ = fd;
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        connect(notifier_.get(), &QSocketNotifier::activated, this, &ReleaseTimer::Fire);
+    try {
+        system_.Arm(delay, std::chrono::milliseconds::zero());
+    } catch (const FatalError& failure) {
+        return Fail(failure.what());
     }
-    // A zero it_value would disarm the timer: the shortest wait is a nanosecond.
-    const std::chrono::nanoseconds wait = std::max(delay, std::chrono::nanoseconds(1));
-    const itimerspec once{.it_interval = {},
-                          .it_value = {.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000),
-                                       .tv_nsec = static_cast<long>(wait.count() % 1'000'000'000)}};
-    if (timerfd_settime(fd_, 0, &once, nullptr) != 0) return Fail("timerfd_settime");
     active_ = true;
 }
 
 void ReleaseTimer::Fire() {
-    std::uint64_t expirations = 0;
-    if (::read(fd_, &expirations, sizeof expirations) < 0) {
-        // Armed anew since the wake-up was seen: it is not due yet.
-        if (errno == EAGAIN || errno == EINTR) return;
-        return Fail("read of the timerfd");
+    bool due = false;
+    try {
+        due = system_.TakeExpirations();
+    } catch (const FatalError& failure) {
+        return Fail(failure.what());
     }
+    if (!due) return;
     active_ = false;
     emit timeout();
 }
 
-void ReleaseTimer::Fail(const char* call) {
-    const QString message = QString::fromLatin1(call) + QStringLiteral(": ") +
-                            QString::fromLocal8Bit(std::strerror(errno));
+void ReleaseTimer::Fail(const char* what) {
     active_ = false;
-    emit failed(message);
+    emit failed(QString::fromStdString(what));
 }
-
-#else
-
-ReleaseTimer::ReleaseTimer(QObject* parent) : QObject(parent), timer_(std::make_unique<QTimer>()) {
-    timer_->setSingleShot(true);
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_.get(), &QTimer::timeout, this, [this] {
-        active_ = false;
-        emit timeout();
-    });
-}
-
-ReleaseTimer::~ReleaseTimer() = default;
-
-void ReleaseTimer::start(std::chrono::nanoseconds delay) {
-    timer_->start(std::chrono::ceil<std::chrono::milliseconds>(delay));
-    active_ = true;
-}
-
-#endif
 
 }  // namespace kvirl

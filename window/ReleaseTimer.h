@@ -2,15 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QtGlobal>
 #include <chrono>
-#include <memory>
 
-#if defined(Q_OS_LINUX)
-class QSocketNotifier;
-#else
-class QTimer;
-#endif
+#include "window/SystemTimer.h"
 
 namespace kvirl {
 
@@ -19,15 +13,13 @@ namespace kvirl {
 // milliseconds, rounded up, so a repaint held for 16.7 ms would wait 17 and the window would be
 // painted 56 times a second on a 60 Hz screen instead of 60.
 //
-// On Linux it is a timerfd on the monotonic clock; elsewhere a precise QTimer, to the
-// millisecond. A failed system call stops it and is given by the signal failed(), naming the
-// call.
+// It is the system's own timer (window/SystemTimer.h). A failed system call stops it and is
+// given by the signal failed(), naming the call.
 class ReleaseTimer : public QObject {
     Q_OBJECT
 
   public:
     explicit ReleaseTimer(QObject* parent = nullptr);
-    ~ReleaseTimer() override;
 
     // Fires once, `delay` from now; a timer already waiting starts again.
     void start(std::chrono::nanoseconds delay);
@@ -38,15 +30,11 @@ class ReleaseTimer : public QObject {
     void failed(const QString& message);
 
   private:
-#if defined(Q_OS_LINUX)
     void Fire();
-    void Fail(const char* call);
+    void Fail(const char* what);
 
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-#else
-    std::unique_ptr<QTimer> timer_;
-#endif
+    // A child, so that the timer's children include the system's timer and its notifier.
+    SystemTimer system_{this};
     bool active_ = false;
 };
 

@@ -2,14 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QtGlobal>
-#include <memory>
 
-#if defined(Q_OS_LINUX)
-class QSocketNotifier;
-#else
-class QTimer;
-#endif
+#include "window/SystemTimer.h"
 
 namespace kvirl {
 
@@ -18,20 +12,20 @@ namespace kvirl {
 // program is late by more than a period (a busy machine, a suspend), the ticks missed are
 // dropped: one tick per wake-up, never a burst, and the schedule goes on from the next due time.
 //
-// On Linux it is a timerfd on the monotonic clock, whose interval the kernel keeps; a QTimer
-// waits in whole milliseconds rounded up and re-arms from "now" once it is late, so at 1 ms its
-// lateness adds up: the floor program's precise QTimer gave 769 to 888 ticks a second under Xvfb
-// (11 to 23 % lost, more as the machine is busier; docs/performance.md). Elsewhere it is a
-// precise QTimer.
+// This holds on Linux and on Windows alike, because the system keeps the schedule: a timerfd on
+// the monotonic clock on Linux, a periodic waitable timer on Windows (window/SystemTimer.h). A
+// QTimer would not: it waits in whole milliseconds rounded up and re-arms from "now" once it is
+// late, so at 1 ms its lateness adds up: the floor program's precise QTimer gave 769 to 888 ticks
+// a second under Xvfb (11 to 23 % lost, more as the machine is busier; docs/performance.md), and
+// Kvirl's window on a precise QTimer 825 to 863 under Wine.
 //
 // A failed system call is a fatal error naming the call: thrown by the operation that made it,
-// or, for the reading of the ticks between two events, given by the signal failed().
+// or, for the taking of the ticks between two events, given by the signal failed().
 class TickTimer : public QObject {
     Q_OBJECT
 
   public:
     explicit TickTimer(QObject* parent = nullptr);
-    ~TickTimer() override;
 
     // The period in milliseconds, 1 or more. A running timer restarts its count with the new
     // period and stays active.
@@ -39,27 +33,21 @@ class TickTimer : public QObject {
     int interval() const { return intervalMs_; }
     // Starts the count afresh, whether the timer was running or not.
     void start();
-    // Cannot fail: the timer lets go of its timerfd.
+    // Cannot fail: the timer lets go of the system's timer.
     void stop();
     bool isActive() const { return active_; }
 
   signals:
     void timeout();
-    // The ticks could not be read; the timer has stopped.
+    // The ticks could not be taken; the timer has stopped.
     void failed(const QString& message);
 
   private:
-#if defined(Q_OS_LINUX)
     void Arm();
-    void TakeExpirations();
-    void Release();
+    void TakeTick();
 
-    int fd_ = -1;
-    // A child of the timer: a stopped timer's notifier is deleted later, or with the timer.
-    QSocketNotifier* notifier_ = nullptr;
-#else
-    std::unique_ptr<QTimer> timer_;
-#endif
+    // A child, so that the timer's children include the system's timer and its notifier.
+    SystemTimer system_{this};
     int intervalMs_ = 0;
     bool active_ = false;
 };

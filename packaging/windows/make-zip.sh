@@ -80,6 +80,8 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-mingw-w64.tx
     echo "Kvirl:        commit $commit"
     if [[ -n "$changes" ]]; then
         echo "              with changes not in that commit:"
+        # Every line indented, which no ${changes//...} does for the first.
+        # shellcheck disable=SC2001
         sed 's/^/                /' <<<"$changes"
     fi
     echo "Command:      scripts/windows, on Debian 12 (amd64), in a checkout of that commit"

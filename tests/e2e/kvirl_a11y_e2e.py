@@ -1,36 +1,23 @@
-#!/usr/bin/python3
 """End-to-end test of kvirl as a screen reader sees it, through AT-SPI.
 
-    kvirl_a11y_e2e.py PATH_TO_KVIRL
-
-Starts a private Xvfb, a private D-Bus session bus and at-spi-bus-launcher on it, switches
-accessibility on as a desktop does (org.a11y.Status.IsEnabled on the session bus), runs kvirl
-and reads its tree with pyatspi: the names, roles, values and range of the window and its
+kvirl runs on a private Xvfb with a private D-Bus session bus and at-spi-bus-launcher on it, and
+accessibility switched on as a desktop does (org.a11y.Status.IsEnabled on the session bus); the
+test reads its tree with pyatspi: the names, roles, values and range of the window and its
 controls, and that the hidden holders are not in it. Then it drives kvirl through AT-SPI alone:
 presses Вправо through its action and sees the turn change on screen, sets the scroll bar to
 120 through its Value interface, reads "120" as the label's name (Qt gives a label no Text
 interface) and sees the frames come at that pace, and tabs through the controls watching the
-focus move. With a listener registered for every object: and
-window: event, as a screen reader registers, it checks that a tick sends no event and that the
-label's change is announced once. Exits 0 when every check holds; otherwise prints what went
-wrong and exits 1.
+focus move. With a listener registered for every object: and window: event, as a screen reader
+registers, it checks that a tick sends no event and that the label's change is announced once.
 """
 
-import os
-import sys
+import logging
 import time
 
-from Xlib import display as xdisplay
-
-import kvirl_e2e as e2e
 import kvirl_window as window_view
-from atspi_session import (LAUNCHER, AccessibilitySession, Listener, SessionError,
-                           describe_events, find_application)
-from kvirl_window import check
-from processes import stop_process
-from x_server import XServer
+from atspi_session import Listener, describe_events, find_application
 
-TEST_NAME = "kvirl_a11y_e2e"
+logger = logging.getLogger(__name__)
 
 # What a screen reader must be told; the names and descriptions stand beside the stored layout.
 EXPECTED_WINDOW = {"role": "frame", "name": "Квирл",
@@ -62,10 +49,6 @@ APPLICATION_TIMEOUT_S = 30
 EVENT_TIMEOUT_S = 10
 
 
-def log(message):
-    print(f"{TEST_NAME}: {message}", flush=True)
-
-
 # ---------------------------------------------------------------------------------------------
 # Reading and driving the program through AT-SPI
 
@@ -76,10 +59,10 @@ def describe(accessible):
 
 
 def check_tree(application):
-    check(application.childCount == 1,
-          f"kvirl shows {application.childCount} top-level objects, not its one window")
+    assert application.childCount == 1, \
+        f"kvirl shows {application.childCount} top-level objects, not its one window"
     window = application[0]
-    check(describe(window) == EXPECTED_WINDOW, f"the window reads as {describe(window)}")
+    assert describe(window) == EXPECTED_WINDOW, f"the window reads as {describe(window)}"
     controls = list(window)
     seen = []
     for control, expected in zip(controls, EXPECTED_CONTROLS):
@@ -88,19 +71,19 @@ def check_tree(application):
             action = control.queryAction()
             shown["actions"] = [action.getName(i) for i in range(action.nActions)]
         seen.append(shown)
-    check(len(controls) == len(EXPECTED_CONTROLS) and seen == EXPECTED_CONTROLS,
-          "the window's children read as\n  " + "\n  ".join(map(str, seen)) +
-          f"\n({len(controls)} children), not\n  " + "\n  ".join(map(str, EXPECTED_CONTROLS)))
+    assert len(controls) == len(EXPECTED_CONTROLS) and seen == EXPECTED_CONTROLS, (
+        "the window's children read as\n  " + "\n  ".join(map(str, seen)) +
+        f"\n({len(controls)} children), not\n  " + "\n  ".join(map(str, EXPECTED_CONTROLS)))
     for control in controls:
         states = control.getState()
-        check(states.contains(control_state("SHOWING")) and
-              states.contains(control_state("VISIBLE")),
-              f"{control.getRoleName()} {control.name!r} is in the tree but not showing")
+        assert (states.contains(control_state("SHOWING")) and
+                states.contains(control_state("VISIBLE"))), \
+            f"{control.getRoleName()} {control.name!r} is in the tree but not showing"
     value = controls[2].queryValue()
     values = {"minimum": value.minimumValue, "maximum": value.maximumValue,
               "current": value.currentValue, "increment": value.minimumIncrement}
-    check(values == SCROLL_BAR_VALUES, f"the scroll bar's values read as {values}")
-    log("the tree reads as it should: a frame with its five shown controls, no holders")
+    assert values == SCROLL_BAR_VALUES, f"the scroll bar's values read as {values}"
+    logger.info("the tree reads as it should: a frame with its five shown controls, no holders")
     return dict(zip(CONTROL_KEYS, controls))
 
 
@@ -116,7 +99,7 @@ def frame_period_ms(screen):
     frame = screen.grab_frame()
     deadline = time.monotonic() + window_view.DIRECTION_TIMEOUT_S
     while len(changes) <= FRAMES_TIMED:
-        check(time.monotonic() < deadline, "the display stopped turning")
+        assert time.monotonic() < deadline, "the display stopped turning"
         time.sleep(window_view.GRAB_PAUSE_S)
         now = screen.grab_frame()
         if now != frame:
@@ -130,8 +113,8 @@ def check_quiet(listener, what):
     listener.take()
     listener.pump(QUIET_WATCH_S)
     events = listener.take()
-    check(not events, f"{what}, the ticks of {QUIET_WATCH_S} s sent {len(events)} events: "
-          f"{describe_events(events[:10])}")
+    assert not events, (f"{what}, the ticks of {QUIET_WATCH_S} s sent {len(events)} events: "
+                        f"{describe_events(events[:10])}")
 
 
 def check_tab_order(listener, keys, controls):
@@ -141,7 +124,7 @@ def check_tab_order(listener, keys, controls):
     first = controls[TAB_ORDER[0]]
     deadline = time.monotonic() + EVENT_TIMEOUT_S
     while not first.getState().contains(control_state("FOCUSED")):
-        check(time.monotonic() < deadline, f"the first focus is not on {TAB_ORDER[0]}")
+        assert time.monotonic() < deadline, f"the first focus is not on {TAB_ORDER[0]}"
         listener.pump(0.02)
     for key in TAB_ORDER[1:]:
         listener.take()
@@ -149,7 +132,7 @@ def check_tab_order(listener, keys, controls):
         name = controls[key].name
         listener.wait_for(lambda event, name=name: focus_gained(event, name),
                           f"of the focus on {name!r} after Tab")
-    log(f"Tab moved the focus {' → '.join(TAB_ORDER)}, each move reported")
+    logger.info(f"Tab moved the focus {' → '.join(TAB_ORDER)}, each move reported")
 
 
 def focus_gained(event, name):
@@ -161,7 +144,7 @@ def focus_gained(event, name):
 def press_right(screen, controls):
     action = controls["Вправо"].queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    check(action.doAction(names.index("Press")), "the Press action of Вправо failed")
+    assert action.doAction(names.index("Press")), "the Press action of Вправо failed"
     window_view.expect_direction(screen, +1, "after Press on Вправо through AT-SPI",
                                  window_view.STEPS_ALLOWED_BEFORE_A_SWITCH)
 
@@ -176,59 +159,40 @@ def set_slowest(listener, screen, controls):
     listener.pump(QUIET_WATCH_S)
     events = listener.take()
     on_label = [event for event in events if event[1].startswith("label")]
-    check(len(on_label) == 1, f"the label's one change was announced {len(on_label)} times: "
-          f"{describe_events(on_label)}")
+    assert len(on_label) == 1, (f"the label's one change was announced {len(on_label)} times: "
+                                f"{describe_events(on_label)}")
     on_bar = [event for event in events if event[1].startswith("scroll bar")]
-    check(len(on_bar) == 1 and on_bar[0][0] == "object:property-change:accessible-value",
-          f"the scroll bar's one change was announced as {describe_events(on_bar)}")
+    assert len(on_bar) == 1 and on_bar[0][0] == "object:property-change:accessible-value", \
+        f"the scroll bar's one change was announced as {describe_events(on_bar)}"
     others = [event for event in events if event not in on_label + on_bar]
-    check(not others, f"the change also sent {describe_events(others)}")
+    assert not others, f"the change also sent {describe_events(others)}"
     value = controls["scroll bar"].queryValue().currentValue
-    check(value == 120.0, f"the scroll bar reads {value} after it was set to 120")
+    assert value == 120.0, f"the scroll bar reads {value} after it was set to 120"
     # Qt gives a label no Text interface; its name is its text, as a reader speaks it.
     name = controls["label"].name
-    check(name == "120", f"the label reads {name!r} after the scroll bar went to 120")
+    assert name == "120", f"the label reads {name!r} after the scroll bar went to 120"
     period_ms = frame_period_ms(screen)
     window_view.check_frame_period(period_ms, 120, "after the scroll bar went to 120")
-    log("the scroll bar set to 120 through AT-SPI: the label reads 120, announced once; the "
-        f"display turns a frame every {period_ms:.0f} ms")
+    logger.info("the scroll bar set to 120 through AT-SPI: the label reads 120, announced once; "
+                f"the display turns a frame every {period_ms:.0f} ms")
 
 
 # ---------------------------------------------------------------------------------------------
 # The scenario
 
 
-def run_scenario(program, work_dir):
-    server = XServer(work_dir)
-    session = kvirl = listener = None
+def test_read_and_driven_as_a_screen_reader_does(accessibility_session, kvirl, x_server,
+                                                 xlib_connection):
+    pyatspi = accessibility_session
+    window = window_view.find_main_window(xlib_connection, kvirl.process)
+    screen = window_view.Screen(xlib_connection, window)
+    keys = window_view.Input(x_server, window)
+    application = find_application(pyatspi, kvirl.process, APPLICATION_TIMEOUT_S)
+    logger.info(f"first frame seen: {window_view.wait_for_first_frame(screen)}")
+    window_view.wait_for_label(screen, lambda now: not window_view.is_uniform(now),
+                               "stayed empty")
+    listener = Listener(pyatspi, application)
     try:
-        log(f"Xvfb on display {server.name}")
-        env = server.client_environment()
-        runtime_dir = os.path.join(work_dir, "bus-runtime")
-        os.mkdir(runtime_dir, 0o700)
-        env["XDG_RUNTIME_DIR"] = runtime_dir
-        session = AccessibilitySession(work_dir, env)
-        session.switch_accessibility(True)
-        log("session bus and accessibility bus up, accessibility switched on")
-
-        # kvirl finds both buses the way a desktop program does, through its environment.
-        os.environ.update(DISPLAY=server.name, XAUTHORITY=server.client_auth,
-                          DBUS_SESSION_BUS_ADDRESS=session.address)
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        kvirl, stdout_path, stderr_path = e2e.start_kvirl(program, server, work_dir)
-
-        import pyatspi
-
-        connection = xdisplay.Display(server.name)
-        window = window_view.find_main_window(connection, kvirl)
-        screen = window_view.Screen(connection, window)
-        keys = window_view.Input(server, window)
-        application = find_application(pyatspi, kvirl, APPLICATION_TIMEOUT_S)
-        log(f"first frame seen: {window_view.wait_for_first_frame(screen)}")
-        window_view.wait_for_label(screen, lambda now: not window_view.is_uniform(now),
-                                   "stayed empty")
-        listener = Listener(pyatspi, application)
-
         controls = check_tree(application)
         check_quiet(listener, "at 80 ms")
         press_right(screen, controls)
@@ -237,41 +201,9 @@ def run_scenario(program, work_dir):
         check_quiet(listener, "at 120 ms")
         keys.focus_window()
         check_tab_order(listener, keys, controls)
-
-        listener.stop()
-        listener = None
-        window_view.close_as_window_manager_does(connection, window)
-        status = window_view.wait_for_exit(kvirl, connection, window)
-        check(status == 0, f"kvirl exited with status {status} after the close")
-        connection.close()
-        e2e.check_output(stdout_path, stderr_path)
     finally:
-        if listener is not None:
-            listener.stop()
-        if kvirl is not None:
-            stop_process(kvirl)
-        if session is not None:
-            session.stop()
-        server.stop()
-
-
-def pyatspi_installed():
-    """Whether the bindings are there, looked for without importing them."""
-    return any(os.path.isdir(os.path.join(folder, "pyatspi")) for folder in sys.path)
-
-
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
-    program = os.path.abspath(sys.argv[1])
-    window_view.require_tools("Xvfb", "xauth", "xdotool", "dbus-daemon", LAUNCHER)
-    # Imported only once the buses are up: it looks for them when it is first imported.
-    if not pyatspi_installed():
-        sys.exit(f"{TEST_NAME}: python3-pyatspi is missing (scripts/install-deps installs it)")
-    shown_files = [(name, name) for name in ("kvirl.stderr", "xvfb.log", "dbus-daemon.log",
-                                             "at-spi-bus-launcher.log")]
-    return window_view.run_test(lambda work_dir: run_scenario(program, work_dir), shown_files,
-                                known_failures=(SessionError,))
-
-if __name__ == "__main__":
-    sys.exit(main())
+        listener.stop()
+    window_view.close_as_window_manager_does(xlib_connection, window)
+    status = window_view.wait_for_exit(kvirl.process, xlib_connection, window)
+    assert status == 0, f"kvirl exited with status {status} after the close"
+    kvirl.check_nothing_printed()

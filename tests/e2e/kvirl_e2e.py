@@ -1,103 +1,67 @@
-#!/usr/bin/python3
-"""End-to-end test of the real kvirl program on its own X server.
+"""End-to-end tests of the real kvirl program on its own X server.
 
-    kvirl_e2e.py PATH_TO_KVIRL
-
-Starts a private Xvfb, runs kvirl on it as a desktop session would, and drives it with real
-input events through xdotool: it slows the animation to 120 ms with the keyboard, drags the
-scroll bar's thumb, turns the pyramid right and left with mouse clicks, with Space and with
-Enter, and closes the window the way a window manager does. The direction is judged from the
-pictures the display image shows, grabbed over and over through one Xlib connection
-(kvirl_window, which the test of Kvirl.exe under Wine shares). Exits 0 when every check holds;
-otherwise prints what went wrong and exits 1.
+kvirl runs on a private Xvfb as a desktop session would run it, and is driven with real input
+events through xdotool: the animation slowed to 120 ms with the keyboard, the scroll bar's
+thumb dragged, the pyramid turned right and left with mouse clicks, with Space and with Enter,
+and the window closed the way a window manager does. The direction is judged from the pictures
+the display image shows, grabbed over and over through one Xlib connection (kvirl_window, which
+the test of Kvirl.exe under Wine shares).
 """
 
-import os
-import subprocess
-import sys
+import logging
 
-from Xlib import display as xdisplay
+from Xlib import Xatom
 
-from kvirl_window import (Input, Screen, check, check_client_area, check_nothing_printed,
-                          close_and_expect_status_0, drag_thumb_and_back, find_main_window, log,
-                          require_tools, run_test, slow_down_to_slowest,
-                          turn_with_buttons_and_keys, wait_for_first_frame)
-from processes import end_with_parent, stop_process
-from x_server import XServer
+from kvirl_window import (Input, Screen, check_client_area, close_and_expect_status_0,
+                          close_as_window_manager_does, drag_thumb_and_back, find_main_window,
+                          slow_down_to_slowest, turn_with_buttons_and_keys, wait_for_exit,
+                          wait_for_first_frame)
 
-# The window class that the desktop entry's StartupWMClass names, so that a desktop ties the
-# running window to the entry and its icon.
-WINDOW_CLASS = "Kvirl"
-# The name the program is started under. Qt would make a window class of it ("Kvirl-e2e") if
-# the program gave none of its own; the instance name follows it, as X11 programs do.
-PROGRAM_NAME = "kvirl-e2e"
+logger = logging.getLogger(__name__)
 
-# Lines on kvirl's standard error that are about the machine, not the program, and so allowed.
-# Debian 12 gives none once XDG_RUNTIME_DIR is set (without it Qt says "QStandardPaths:
-# XDG_RUNTIME_DIR not set, ..."); a prefix added here needs the reason beside it.
-HARMLESS_STDERR_PREFIXES = ()
+# The window class that desktops tie the running window to its desktop entry and icon by.
+WINDOW_CLASS = b"Kvirl"
 
 
-def start_kvirl(program, server, work_dir):
-    env = server.client_environment()
-    # A desktop session gives every program a private runtime directory; Qt complains without.
-    runtime_dir = os.path.join(work_dir, "runtime")
-    os.mkdir(runtime_dir, 0o700)
-    env["XDG_RUNTIME_DIR"] = runtime_dir
-    # The program must find the X server by itself, as it does on a desktop.
-    for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
-        env.pop(variable, None)
-    stdout_path = os.path.join(work_dir, "kvirl.stdout")
-    stderr_path = os.path.join(work_dir, "kvirl.stderr")
-    with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-        process = subprocess.Popen([PROGRAM_NAME], executable=program, env=env,
-                                   stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
-                                   preexec_fn=end_with_parent)
-    return process, stdout_path, stderr_path
+def startup_wm_class(desktop_entry):
+    """The StartupWMClass of the entry's [Desktop Entry] group, as the file has it: the space
+    around "=" is no part of a value, everything after it up to the line's end is."""
+    group = None
+    with open(desktop_entry, "rb") as file:
+        for line in file.read().split(b"\n"):
+            if line.startswith(b"["):
+                group = line
+            elif group == b"[Desktop Entry]" and line.split(b"=")[0].strip() == b"StartupWMClass":
+                return line.partition(b"=")[2].lstrip(b" ")
+    raise AssertionError(f"{desktop_entry} has no StartupWMClass")
 
 
-def check_output(stdout_path, stderr_path):
-    check_nothing_printed(stdout_path, stderr_path, HARMLESS_STDERR_PREFIXES)
+def test_window_class_is_the_desktop_entrys(kvirl, xlib_connection, desktop_entry):
+    window = find_main_window(xlib_connection, kvirl.process)
+    # WM_CLASS holds the instance and the class, each ending in a zero byte.
+    value = window.get_full_property(Xatom.WM_CLASS, Xatom.STRING)
+    assert value is not None, "the window has no WM_CLASS"
+    instance, window_class, rest = bytes(value.value).split(b"\0", 2)
+    assert (instance, window_class, rest) == (kvirl.name.encode(), WINDOW_CLASS, b"")
+    assert window_class == startup_wm_class(desktop_entry), \
+        f"the window's class is not the StartupWMClass of {desktop_entry}"
+    logger.info(f"the window's class {window_class.decode()!r} is the desktop entry's "
+                "StartupWMClass")
+    # Closed, so that no window of it is left for the next test to find.
+    close_as_window_manager_does(xlib_connection, window)
+    wait_for_exit(kvirl.process, xlib_connection, window)
 
 
-def run_scenario(program, work_dir):
-    server = XServer(work_dir)
-    kvirl = None
-    try:
-        log(f"Xvfb on display {server.name}")
-        kvirl, stdout_path, stderr_path = start_kvirl(program, server, work_dir)
-        # This test is a client of the server too, and finds its cookie the same way.
-        os.environ["XAUTHORITY"] = server.client_auth
-        connection = xdisplay.Display(server.name)
-        window = find_main_window(connection, kvirl)
-        wm_class = window.get_wm_class()
-        check(wm_class == (PROGRAM_NAME, WINDOW_CLASS),
-              f"the window's class is {wm_class}, not ({PROGRAM_NAME!r}, {WINDOW_CLASS!r})")
-        check_client_area(window)
-        screen = Screen(connection, window)
-        keys_and_mouse = Input(server, window)
+def test_keyboard_mouse_and_close(kvirl, x_server, xlib_connection):
+    window = find_main_window(xlib_connection, kvirl.process)
+    check_client_area(window)
+    screen = Screen(xlib_connection, window)
+    keys_and_mouse = Input(x_server, window)
 
-        log(f"first frame seen: {wait_for_first_frame(screen)}")
-        keys_and_mouse.focus_window()
-        slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
-        drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
-        turn_with_buttons_and_keys(screen, keys_and_mouse)
-        close_and_expect_status_0(connection, window, kvirl)
-        connection.close()
-        check_output(stdout_path, stderr_path)
-    finally:
-        if kvirl is not None:
-            stop_process(kvirl)
-        server.stop()
-
-
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} PATH_TO_KVIRL")
-    program = os.path.abspath(sys.argv[1])
-    require_tools("Xvfb", "xauth", "xdotool")
-    return run_test(lambda work_dir: run_scenario(program, work_dir),
-                    [("kvirl.stderr", "kvirl's standard error"), ("xvfb.log", "Xvfb's log")])
-
-if __name__ == "__main__":
-    sys.exit(main())
+    logger.info(f"first frame seen: {wait_for_first_frame(screen)}")
+    keys_and_mouse.focus_window()
+    slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
+    drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
+    turn_with_buttons_and_keys(screen, keys_and_mouse)
+    close_and_expect_status_0(xlib_connection, window, kvirl.process)
+    kvirl.check_nothing_printed()

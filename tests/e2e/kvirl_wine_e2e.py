@@ -1,37 +1,32 @@
-#!/usr/bin/python3
 """End-to-end test of Kvirl.exe under Wine, on its own X server, in a Wine prefix of its own.
 
-    kvirl_wine_e2e.py PATH_TO_KVIRL_EXE PATH_TO_KVIRL_TEXT_PICTURES_EXE
-
-Makes a fresh prefix, puts Debian's fonts-wine in it, and starts Kvirl.exe there as Windows
-starts a program, with no DISPLAY in its environment. Then the scenario of the Linux test
-(kvirl_window): the caption and client area, the label stepped to 120 ms with the keyboard, the
-scroll bar's thumb dragged, the pyramid turned with clicks, Space and Enter, the frames' pace,
-and the close a window manager makes, which must end the program with status 0. Beyond it, what Windows draws itself: the
-label's digits whole in the stated face, the buttons' Cyrillic captions in Tahoma, and the scroll
-bar's context menu in Russian, each compared with the same texts drawn by kvirl_text_pictures,
-built with the same Qt and run in the same prefix. The prefix's server and the X server are
-ended by their process ids. Exits 0 when every check holds; otherwise prints what went wrong and
-exits 1.
+The prefix is made fresh, with Debian's fonts-wine in it, and Kvirl.exe is started there as
+Windows starts a program, with no DISPLAY in its environment. Then the scenario of the Linux
+test (kvirl_window): the caption and client area, the label stepped to 120 ms with the keyboard,
+the scroll bar's thumb dragged, the pyramid turned with clicks, Space and Enter, the frames'
+pace, and the close a window manager makes, which must end the program with status 0. Beyond
+it, what Windows draws itself: the label's digits whole in the stated face, the buttons'
+Cyrillic captions in Tahoma, and the scroll bar's context menu in Russian, each compared with
+the same texts drawn by kvirl_text_pictures, built with the same Qt and run in the same prefix.
+The prefix's server and the X server are ended by their process ids.
 """
 
-import argparse
 import collections
+import logging
 import os
-import sys
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X
 
-from kvirl_window import (LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA, SCROLL_BAR_AREA, Input,
-                          Screen, TestFailure, centre, check, check_client_area,
+from kvirl_window import (GRAB_PAUSE_S, LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA,
+                          SCROLL_BAR_AREA, Input, Screen, centre, check_client_area,
                           check_nothing_printed, close_and_expect_status_0, drag_thumb_and_back,
-                          find_main_window, is_uniform, log, other_windows, require_tools,
-                          run_test, slow_down_to_slowest, turn_with_buttons_and_keys,
-                          wait_for_first_frame, wait_for_label)
+                          find_main_window, is_uniform, other_windows, slow_down_to_slowest,
+                          turn_with_buttons_and_keys, wait_for_first_frame, wait_for_label)
 from processes import stop_process
-from wine_prefix import WinePrefix, windows_path
-from x_server import XServer
+from wine_prefix import windows_path
+
+logger = logging.getLogger(__name__)
 
 # The faces the texts are drawn in, by kvirl_text_pictures' names, and what it must find of
 # them in the prefix (family, pixels at Wine's 96 dots an inch, weight). The label asks for its
@@ -49,6 +44,8 @@ RUSSIAN_MENU = ["Прокрутить сюда", "Вверх", "Вниз", "На
 ENGLISH_MENU = ["Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up",
                 "Scroll down"]
 MENU_TIMEOUT_S = 10
+# How long the label is watched once the menu has closed: a few ticks at the slowest period.
+PERIOD_KEPT_WATCH_S = 0.5
 
 # Lines on the standard error of Kvirl.exe and cmd that are about the machine, not the program,
 # and so allowed. Wine writes none of its own with WINEDEBUG=-all; a prefix added here needs the
@@ -120,12 +117,12 @@ class TextPictures:
         family, pixels, weight, margin = lines[0].split("|")
         found = (family, int(pixels), int(weight))
         if expected_face is not None and found != expected_face:
-            raise TestFailure(f"the prefix gives {describe_face(found)} for {name}, not "
-                              f"{describe_face(expected_face)}: its fonts are not those this "
-                              "test put in")
+            raise AssertionError(f"the prefix gives {describe_face(found)} for {name}, not "
+                                 f"{describe_face(expected_face)}: its fonts are not those "
+                                 "this test put in")
         inks = [cut_to_ink(line.split("/")) for line in lines[1:]]
-        check(len(inks) == len(texts) and all(rows for rows, _ in inks),
-              f"kvirl_text_pictures drew {len(inks)} pictures for {len(texts)} texts")
+        assert len(inks) == len(texts) and all(rows for rows, _ in inks), \
+            f"kvirl_text_pictures drew {len(inks)} pictures for {len(texts)} texts"
         pictures = {text: Picture(rows, (x - int(margin), y - int(margin)))
                     for text, (rows, (x, y)) in zip(texts, inks)}
         return pictures, describe_face(found)
@@ -144,17 +141,16 @@ def check_label_reads(label, expected, what):
     """The label shows exactly the text drawn in the label's face, laid out from its top left
     corner."""
     ink, place = cut_to_ink(ink_rows(label, LABEL_AREA[2], LABEL_AREA[3]))
-    check(ink is not None, f"the label shows no digits for {what}")
-    check(ink == expected.rows, f"the label does not read {what}: it shows\n  " +
-          "\n  ".join(ink))
-    check(place == expected.place, f"the label's {what} is drawn from {place}, not from "
-          f"{expected.place}: not from the label's top left corner")
+    assert ink is not None, f"the label shows no digits for {what}"
+    assert ink == expected.rows, f"the label does not read {what}: it shows\n  " + "\n  ".join(ink)
+    assert place == expected.place, (f"the label's {what} is drawn from {place}, not from "
+                                     f"{expected.place}: not from the label's top left corner")
 
 
 def check_caption(screen, area, expected, caption):
     ink, _ = cut_to_ink(ink_rows(screen.grab(area), area[2], area[3]))
-    check(ink == expected.rows, f"the button {caption} does not show its caption in Tahoma: it "
-          "shows\n  " + "\n  ".join(ink or ["nothing"]))
+    assert ink == expected.rows, (f"the button {caption} does not show its caption in Tahoma: "
+                                  "it shows\n  " + "\n  ".join(ink or ["nothing"]))
 
 
 def open_menu(connection, window, keys):
@@ -164,11 +160,11 @@ def open_menu(connection, window, keys):
     while True:
         menus = other_windows(connection, window)
         if menus:
-            check(len(menus) == 1, f"{len(menus)} windows appeared after a right click on the "
-                  "scroll bar")
+            assert len(menus) == 1, (f"{len(menus)} windows appeared after a right click on the "
+                                     "scroll bar")
             return menus[0]
-        check(time.monotonic() < deadline,
-              f"no menu appeared within {MENU_TIMEOUT_S} s of a right click on the scroll bar")
+        assert time.monotonic() < deadline, \
+            f"no menu appeared within {MENU_TIMEOUT_S} s of a right click on the scroll bar"
         time.sleep(0.05)
 
 
@@ -203,96 +199,80 @@ def check_menu(connection, window, keys, russian, english):
     keys.key("Escape")
     deadline = time.monotonic() + MENU_TIMEOUT_S
     while other_windows(connection, window):
-        check(time.monotonic() < deadline, "the menu did not close on Escape")
+        assert time.monotonic() < deadline, "the menu did not close on Escape"
         time.sleep(0.05)
 
     if in_order_down_one_edge(places):
-        log("the scroll bar's menu reads " + ", ".join(russian))
+        logger.info("the scroll bar's menu reads " + ", ".join(russian))
         return
     # Qt's own English, when its Russian strings were not found.
     english_places = [find_all(rows, picture.rows) for picture in english.values()]
     in_english = in_order_down_one_edge([p[0] if len(p) == 1 else None for p in english_places])
     missing = [text for text, place in zip(russian, places) if place is None]
-    raise TestFailure("the scroll bar's menu does not read " + ", ".join(russian) +
-                      (" but is in Qt's English" if in_english else
-                       " (not found: " + ", ".join(missing) + ")") +
-                      "; it shows\n  " + "\n  ".join(row for row in rows if "#" in row))
+    raise AssertionError("the scroll bar's menu does not read " + ", ".join(russian) +
+                         (" but is in Qt's English" if in_english else
+                          " (not found: " + ", ".join(missing) + ")") +
+                         "; it shows\n  " + "\n  ".join(row for row in rows if "#" in row))
+
+
+def check_period_kept(screen, slowest_label):
+    """The menu, once closed, has left the period as it was. What it covered is painted again a
+    moment after it closes; from then on the label shows the slowest period, tick after tick."""
+    wait_for_label(screen, lambda now: now == slowest_label,
+                   "did not show the slowest period again once the menu had closed: the menu "
+                   "changed the period")
+    held_until = time.monotonic() + PERIOD_KEPT_WATCH_S
+    while time.monotonic() < held_until:
+        assert screen.grab_label() == slowest_label, "the menu changed the period"
+        time.sleep(GRAB_PAUSE_S)
 
 
 # ---------------------------------------------------------------------------------------------
 # The scenario
 
 
-def run_scenario(program, text_pictures_program, work_dir):
-    server = XServer(work_dir)
-    prefix = kvirl = None
-    try:
-        log(f"Xvfb on display {server.name}")
-        prefix = WinePrefix(work_dir, server)
-        log(f"Wine prefix {prefix.path}, with the fonts of Debian's fonts-wine in "
-            "C:\\windows\\Fonts: " + " ".join(prefix.fonts))
-        pictures = TextPictures(prefix, text_pictures_program, work_dir)
-        label_texts, label_face = pictures.draw(LABEL_FACE, [START_LABEL_TEXT, SLOWEST_LABEL_TEXT])
-        captions, button_face = pictures.draw(BUTTON_FACE, ["Влево", "Вправо"])
-        russian, menu_face = pictures.draw(MENU_FACE, RUSSIAN_MENU)
-        english, _ = pictures.draw(MENU_FACE, ENGLISH_MENU)
-        log(f"the texts drawn for comparison: the label's in {label_face}, the buttons' in "
-            f"{button_face}, the menu's in {menu_face}")
+def test_driven_as_on_windows(wine_prefix, kvirl_program, text_pictures_program, x_server,
+                              xlib_connection, work_dir):
+    pictures = TextPictures(wine_prefix, text_pictures_program, work_dir)
+    label_texts, label_face = pictures.draw(LABEL_FACE, [START_LABEL_TEXT, SLOWEST_LABEL_TEXT])
+    captions, button_face = pictures.draw(BUTTON_FACE, ["Влево", "Вправо"])
+    russian, menu_face = pictures.draw(MENU_FACE, RUSSIAN_MENU)
+    english, _ = pictures.draw(MENU_FACE, ENGLISH_MENU)
+    logger.info(f"the texts drawn for comparison: the label's in {label_face}, the buttons' in "
+                f"{button_face}, the menu's in {menu_face}")
 
-        stdout_path = os.path.join(work_dir, "kvirl.stdout")
-        stderr_path = os.path.join(work_dir, "kvirl.stderr")
-        with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
-            kvirl = prefix.start(program, stdout=stdout, stderr=stderr)
-        log("Kvirl.exe started through cmd, with DISPLAY cleared from its environment")
-        # This test is a client of the server too, and finds its cookie the same way.
-        os.environ["XAUTHORITY"] = server.client_auth
-        connection = xdisplay.Display(server.name)
+    stdout_path = os.path.join(work_dir, "kvirl.stdout")
+    stderr_path = os.path.join(work_dir, "kvirl.stderr")
+    with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+        kvirl = wine_prefix.start(kvirl_program, stdout=stdout, stderr=stderr)
+    try:
+        logger.info("Kvirl.exe started through cmd, with DISPLAY cleared from its environment")
+        connection = xlib_connection
         window = find_main_window(connection, kvirl)
         check_client_area(window)
         screen = Screen(connection, window)
-        keys_and_mouse = Input(server, window)
+        keys_and_mouse = Input(x_server, window)
 
-        log(f"first frame seen: {wait_for_first_frame(screen)}")
+        logger.info(f"first frame seen: {wait_for_first_frame(screen)}")
         start_label = wait_for_label(screen, lambda now: not is_uniform(now), "stayed empty")
         check_label_reads(start_label, label_texts[START_LABEL_TEXT], START_LABEL_TEXT)
         keys_and_mouse.focus_window()
         slowest_label = slow_down_to_slowest(screen, keys_and_mouse)
         check_label_reads(slowest_label, label_texts[SLOWEST_LABEL_TEXT], SLOWEST_LABEL_TEXT)
-        log(f"the label reads {START_LABEL_TEXT}, then {SLOWEST_LABEL_TEXT}, in {label_face}")
+        logger.info(f"the label reads {START_LABEL_TEXT}, then {SLOWEST_LABEL_TEXT}, in "
+                    f"{label_face}")
 
         # The focus is on the scroll bar, so neither button shows a focus frame.
         check_caption(screen, LEFT_BUTTON_AREA, captions["Влево"], "Влево")
         check_caption(screen, RIGHT_BUTTON_AREA, captions["Вправо"], "Вправо")
-        log(f"the buttons read Влево and Вправо in {button_face}")
+        logger.info(f"the buttons read Влево and Вправо in {button_face}")
 
         drag_thumb_and_back(screen, keys_and_mouse, slowest_label)
         check_menu(connection, window, keys_and_mouse, russian, english)
-        check(screen.grab_label() == slowest_label, "the menu changed the period")
+        check_period_kept(screen, slowest_label)
 
         turn_with_buttons_and_keys(screen, keys_and_mouse)
         close_and_expect_status_0(connection, window, kvirl)
-        connection.close()
         check_nothing_printed(stdout_path, stderr_path, HARMLESS_STDERR_PREFIXES)
     finally:
-        if kvirl is not None:
-            stop_process(kvirl)
-        if prefix is not None:
-            prefix.stop()
-        server.stop()
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("kvirl", help="Kvirl.exe")
-    parser.add_argument("text_pictures", help="kvirl_text_pictures.exe")
-    options = parser.parse_args()
-    require_tools("Xvfb", "xauth", "xdotool")
-    program = os.path.abspath(options.kvirl)
-    text_pictures = os.path.abspath(options.text_pictures)
-    return run_test(lambda work_dir: run_scenario(program, text_pictures, work_dir),
-                    [("kvirl.stderr", "Kvirl.exe's standard error"), ("wine.log", "Wine's log"),
-                     ("xvfb.log", "Xvfb's log")])
-
-if __name__ == "__main__":
-    sys.exit(main())
+        stop_process(kvirl)

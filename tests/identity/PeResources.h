@@ -81,6 +81,7 @@ inline std::vector<Resource> ReadPeResources(const ByteReader& in) {
                 // The leaf: the data's address and size, then its code page.
                 Resource r;
                 r.type = type.id;
+                r.id = name.named ? 0 : name.id;
                 r.language = language.id;
                 r.data = pe::FileOffset(in, sections, sectionCount, in.U32(language.at));
                 r.size = in.U32(language.at + 4);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "tests/identity/ByteReader.h"
@@ -22,6 +23,7 @@ using testing::Resource;
 constexpr std::uint16_t kIconType = 3;        // RT_ICON
 constexpr std::uint16_t kIconGroupType = 14;  // RT_GROUP_ICON
 constexpr std::uint16_t kVersionType = 16;    // RT_VERSION
+constexpr std::uint16_t kManifestType = 24;   // RT_MANIFEST
 constexpr std::uint16_t kUsEnglish = 0x0409;
 
 // A .res file: a run of resources, each a header naming its type, name and language, then its
@@ -36,7 +38,7 @@ std::vector<Resource> ReadResources(const ByteReader& in) {
         // A type or name is either 0xFFFF and a number or a UTF-16 string.
         for (int field = 0; field < 2; ++field) {
             if (in.U16(p) == 0xFFFF) {
-                if (field == 0) r.type = in.U16(p + 2);
+                (field == 0 ? r.type : r.id) = in.U16(p + 2);
                 p += 4;
             } else {
                 in.Utf16z(p, &p);
@@ -151,9 +153,13 @@ TEST_F(VersionResource, HasOneUsEnglishStringTableWithTheProgramsNames) {
         fields[field.key] = TextValue(in, field);
     }
     const std::map<std::u16string, std::u16string> expected = {
-        {u"FileVersion", u"1.00"},           {u"ProductVersion", u"1.00"},
-        {u"ProductName", u"Квирл проект"},   {u"InternalName", u"Kvirl"},
+        {u"FileVersion", u"1.00"},
+        {u"ProductVersion", u"1.00"},
+        {u"ProductName", u"Квирл проект"},
+        {u"InternalName", u"Kvirl"},
         {u"OriginalFilename", u"Kvirl.exe"},
+        {u"FileDescription", u"Квирл"},
+        {u"LegalCopyright", u"Copyright (c) 2026 the Kvirl developers"},
     };
     EXPECT_EQ(fields, expected);
 
@@ -185,6 +191,73 @@ TEST_F(VersionResource, CarriesTheThreeIconImagesAsOneIconGroup) {
         EXPECT_EQ(in.U8(e + 1), expected[i].size);
         EXPECT_EQ(in.U16(e + 6), expected[i].bitCount);
     }
+}
+
+// The PE header of Kvirl.exe names the Windows it is made for, as its manifest does: 10.0, both
+// as the system and as the subsystem (the linker's own choice would be 4.0 and 5.2).
+TEST_F(VersionResource, AnExecutablesHeaderNamesWindowsTen) {
+    if (!testing::IsPeFile(in)) GTEST_SKIP() << "a .res file has no PE header";
+    const std::size_t optional = in.U32(0x3C) + 24;
+    EXPECT_EQ(in.U16(optional + 40), 10) << "MajorOperatingSystemVersion";
+    EXPECT_EQ(in.U16(optional + 42), 0) << "MinorOperatingSystemVersion";
+    EXPECT_EQ(in.U16(optional + 48), 10) << "MajorSubsystemVersion";
+    EXPECT_EQ(in.U16(optional + 50), 0) << "MinorSubsystemVersion";
+}
+
+// The application manifest, which the loader reads from resource 1 of type RT_MANIFEST of the
+// executable it starts; with none there, it would look for Kvirl.exe.manifest beside it.
+class Manifest : public VersionResource {
+  protected:
+    std::string Text() const {
+        std::vector<const Resource*> found;
+        for (const Resource* r : OfType(kManifestType)) found.push_back(r);
+        if (found.size() != 1) throw std::runtime_error("not exactly one manifest");
+        if (found[0]->id != 1) throw std::runtime_error("the manifest is not resource 1");
+        return {bytes.begin() + static_cast<std::ptrdiff_t>(found[0]->data),
+                bytes.begin() + static_cast<std::ptrdiff_t>(found[0]->data + found[0]->size)};
+    }
+
+    // Whether the manifest has the element, with the attributes or text asked for, in its
+    // namespace; attributes are matched in the order the manifest writes them.
+    static bool Has(const std::string& manifest, const std::string& pattern) {
+        return std::regex_search(manifest, std::regex(pattern));
+    }
+};
+
+TEST_F(Manifest, IsResourceOneAndWellFormedUtf8) {
+    const std::string manifest = Text();
+    EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
+    EXPECT_TRUE(Has(manifest, R"(<assembly xmlns="urn:schemas-microsoft-com:asm.v1" )"
+                              R"(manifestVersion="1.0">)"));
+    EXPECT_TRUE(Has(manifest, R"(</assembly>\s*$)"));
+}
+
+TEST_F(Manifest, DeclaresWhatWindowsAsksOfAProgramForWindowsTenAndEleven) {
+    const std::string manifest = Text();
+    struct Element {
+        const char* what;
+        const char* pattern;
+    };
+    const Element elements[] = {
+        {"Windows 10 and 11 among the supported systems",
+         R"(<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">\s*<application>)"
+         R"([^]*<supportedOS Id="\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}"/>[^]*</compatibility>)"},
+        {"per-monitor DPI awareness, version 2",
+         R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">)"
+         R"(PerMonitorV2</dpiAwareness>)"},
+        {"per-monitor DPI awareness in the older form",
+         R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">)"
+         R"(true/pm</dpiAware>)"},
+        {"Common Controls 6",
+         R"(<dependentAssembly>\s*<assemblyIdentity type="win32" )"
+         R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0"\s+)"
+         R"(processorArchitecture="\*" publicKeyToken="6595b64144ccf1df" language="\*"/>)"},
+        {"no elevation",
+         R"(<trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">\s*<security>\s*)"
+         R"(<requestedPrivileges>\s*<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"},
+    };
+    for (const Element& element : elements)
+        EXPECT_TRUE(Has(manifest, element.pattern)) << element.what;
 }
 
 }  // namespace

@@ -8,21 +8,17 @@ end-to-end tests run is here too, in its three parts: `slow_down_to_slowest`,
 `turn_with_buttons_and_keys` and `close_and_expect_status_0`.
 """
 
-import os
+import logging
 import shutil
 import statistics
-import sys
-import tempfile
 import time
-import traceback
 
-try:
-    from Xlib import X, error as xerror
-    from Xlib.protocol import event as xevent
-except ImportError:
-    sys.exit("python3-xlib is missing (scripts/install-deps installs it)")
+from Xlib import X, error as xerror
+from Xlib.protocol import event as xevent
 
 from processes import ProcessError, run_quietly
+
+logger = logging.getLogger(__name__)
 
 WINDOW_TITLE = "Квирл"
 CLIENT_AREA = (225, 221)
@@ -96,50 +92,11 @@ DIRECTION_TIMEOUT_S = 30
 EXIT_TIMEOUT_S = 10
 
 
-class TestFailure(Exception):
-    """A check of the program's behaviour did not hold."""
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-def test_name():
-    return os.path.splitext(os.path.basename(sys.argv[0]))[0]
-
-
-def log(message):
-    """A line of the running test's progress, under the test's own name."""
-    print(f"{test_name()}: {message}", flush=True)
-
-
 def require_tools(*tools):
+    """Fails, naming the first tool missing from PATH, unless every one is there."""
     for tool in tools:
         if shutil.which(tool) is None:
-            sys.exit(f"{test_name()}: {tool} is missing (scripts/install-deps installs it)")
-
-
-def run_test(scenario, shown_files, known_failures=()):
-    """Runs `scenario(work_dir)` in a temporary folder of its own, removed afterwards, and
-    returns the test's exit status: 0 when every check held; otherwise 1, once it has printed
-    what went wrong and those of `shown_files`, pairs of a file's name in the folder and what
-    it is, that the scenario left there. A failure of another kind than a check's, a helper's
-    or one of `known_failures` comes with its traceback."""
-    work_dir = tempfile.mkdtemp(prefix=f"{test_name()}-")
-    try:
-        scenario(work_dir)
-    except Exception as failure:
-        if not isinstance(failure, (TestFailure, ProcessError, *known_failures)):
-            traceback.print_exc()
-        print(f"{test_name()}: FAILED: {failure}", file=sys.stderr)
-        for name, what in shown_files:
-            show_file(os.path.join(work_dir, name), what)
-        return 1
-    finally:
-        shutil.rmtree(work_dir, ignore_errors=True)
-    log("passed")
-    return 0
+            raise ProcessError(f"{tool} is missing (scripts/install-deps installs it)")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -156,8 +113,10 @@ def visible_top_level_windows(screen):
             if child.get_attributes().map_state != X.IsViewable:
                 continue
             place = child.get_geometry()
-        except xerror.BadWindow:
-            continue  # gone while we looked
+        except (xerror.BadWindow, xerror.BadDrawable):
+            # Gone while we looked: a window's attributes then give BadWindow, its geometry
+            # BadDrawable.
+            continue
         if (place.x + place.width > 0 and place.y + place.height > 0 and
                 place.x < screen.width_in_pixels and place.y < screen.height_in_pixels):
             windows.append(child)
@@ -176,24 +135,24 @@ def window_title(connection, window):
 def find_main_window(connection, process):
     deadline = time.monotonic() + WINDOW_TIMEOUT_S
     while time.monotonic() < deadline:
-        check(process.poll() is None, f"the program exited with {process.returncode} before "
-              "its window appeared")
+        assert process.poll() is None, (f"the program exited with {process.returncode} "
+                                        "before its window appeared")
         screen = connection.screen()
         matches = [w for w in visible_top_level_windows(screen)
                    if window_title(connection, w) == WINDOW_TITLE]
         if matches:
-            check(len(matches) == 1, f"{len(matches)} windows are called {WINDOW_TITLE}")
+            assert len(matches) == 1, f"{len(matches)} windows are called {WINDOW_TITLE}"
             return matches[0]
         time.sleep(0.05)
-    raise TestFailure(f"no window called {WINDOW_TITLE} appeared")
+    raise AssertionError(f"no window called {WINDOW_TITLE} appeared")
 
 
 def check_client_area(window):
     """With no window manager to frame it, the window's X window is its client area."""
     place = window.get_geometry()
     size = (place.width, place.height)
-    check(size == CLIENT_AREA, f"the client area is {size[0]}×{size[1]}, not "
-          f"{CLIENT_AREA[0]}×{CLIENT_AREA[1]}")
+    assert size == CLIENT_AREA, (f"the client area is {size[0]}×{size[1]}, not "
+                                 f"{CLIENT_AREA[0]}×{CLIENT_AREA[1]}")
 
 
 def describe_windows(connection, windows):
@@ -280,10 +239,10 @@ class Screen:
         picture = self.grab(DISPLAY_AREA)
         frame = self.classify(picture)
         if frame is None:
-            check(blank_allowed, "the display went blank")
+            assert blank_allowed, "the display went blank"
             return None
         first_seen = self.known_pictures.setdefault(frame, picture)
-        check(picture == first_seen, f"picture {frame} looks different from the first time")
+        assert picture == first_seen, f"picture {frame} looks different from the first time"
         return frame
 
     def classify(self, picture):
@@ -296,18 +255,18 @@ class Screen:
             if inks == signature:
                 self.check_extra_row(picture, frame)
                 return frame
-        raise TestFailure(f"the display shows none of the four frames; face colours {inks}")
+        raise AssertionError(f"the display shows none of the four frames; face colours {inks}")
 
     def check_extra_row(self, picture, frame):
         row = [pixel_at(picture, (x, EXTRA_ROW)) for x in range(DISPLAY_AREA[2])]
         if frame == "A":
             # A is a row shorter: the display's last row then shows the window behind it.
-            check(all(p == self.window_background() for p in row),
-                  "the row below picture A does not show the window's background")
+            assert all(p == self.window_background() for p in row), \
+                "the row below picture A does not show the window's background"
         else:
             expected = [BLACK] * (EXTRA_ROW_LAST_BLACK + 1)
             expected += [GREY] * (DISPLAY_AREA[2] - len(expected))
-            check(row == expected, f"the bottom row of picture {frame} is not half black")
+            assert row == expected, f"the bottom row of picture {frame} is not half black"
 
 
 def pixel_at(picture, point, width=DISPLAY_AREA[2]):
@@ -338,7 +297,7 @@ def wait_for_first_frame(screen):
         if frame is not None:
             return frame
         time.sleep(GRAB_PAUSE_S)
-    raise TestFailure("the display never showed a picture")
+    raise AssertionError("the display never showed a picture")
 
 
 def expect_direction(screen, expected_step, what, steps_allowed_before=0, period_ms=None):
@@ -352,9 +311,9 @@ def expect_direction(screen, expected_step, what, steps_allowed_before=0, period
     steps_before, steps_after = 0, 0
     deadline = time.monotonic() + DIRECTION_TIMEOUT_S
     while steps_after < STEPS_TO_SHOW_DIRECTION:
-        check(time.monotonic() < deadline,
-              f"{what}: {steps_after} steps {direction_name(expected_step)} in "
-              f"{DIRECTION_TIMEOUT_S} s; frames seen {''.join(frames_seen)}")
+        assert time.monotonic() < deadline, (
+            f"{what}: {steps_after} steps {direction_name(expected_step)} in "
+            f"{DIRECTION_TIMEOUT_S} s; frames seen {''.join(frames_seen)}")
         time.sleep(GRAB_PAUSE_S)
         grab_started = time.monotonic()
         frame = screen.grab_frame()
@@ -373,21 +332,21 @@ def expect_direction(screen, expected_step, what, steps_allowed_before=0, period
         if step == expected_step:
             steps_after += 1
         elif step != 0:
-            check(steps_after == 0, f"{what}: a step {direction_name(step)} ({old_frame}→"
-                  f"{frame}) after going {direction_name(expected_step)}; frames seen "
-                  f"{''.join(frames_seen)}")
+            assert steps_after == 0, (
+                f"{what}: a step {direction_name(step)} ({old_frame}→{frame}) after going "
+                f"{direction_name(expected_step)}; frames seen {''.join(frames_seen)}")
             steps_before += 1
-            check(steps_before <= steps_allowed_before,
-                  f"{what}: still going {direction_name(step)}; frames seen "
-                  f"{''.join(frames_seen)}")
+            assert steps_before <= steps_allowed_before, (
+                f"{what}: still going {direction_name(step)}; frames seen "
+                f"{''.join(frames_seen)}")
         old_frame, old_grab_started = frame, grab_started
-    check(step_times_s, f"{what}: no two single steps in a row; frames seen "
-          f"{''.join(frames_seen)}")
+    assert step_times_s, (f"{what}: no two single steps in a row; frames seen "
+                          f"{''.join(frames_seen)}")
     # The median of the times between two single steps: a stall of this test hides frames,
     # which would lengthen a mean.
     seen_ms = 1000 * statistics.median(step_times_s)
-    log(f"{what}: {direction_name(expected_step)}, frames {''.join(frames_seen)}, "
-        f"about {seen_ms:.0f} ms a frame")
+    logger.info(f"{what}: {direction_name(expected_step)}, frames {''.join(frames_seen)}, "
+                f"about {seen_ms:.0f} ms a frame")
     if period_ms is not None:
         check_frame_period(seen_ms, period_ms, what)
 
@@ -396,8 +355,8 @@ def check_frame_period(seen_ms, period_ms, what):
     """The time between frames on screen is about the timer's period, told apart from the
     program's other periods: a loaded machine may be late, to about twice the period, but never
     early by much."""
-    check(period_ms * 7 / 8 <= seen_ms <= period_ms * 2 + 10,
-          f"{what}: a frame every {seen_ms:.0f} ms, not about every {period_ms} ms")
+    assert period_ms * 7 / 8 <= seen_ms <= period_ms * 2 + 10, \
+        f"{what}: a frame every {seen_ms:.0f} ms, not about every {period_ms} ms"
 
 
 def is_uniform(pixels):
@@ -412,7 +371,7 @@ def wait_for_label(screen, is_wanted, what):
         if is_wanted(label):
             return label
         time.sleep(GRAB_PAUSE_S)
-    raise TestFailure(f"the period label {what} (waited {LABEL_TIMEOUT_S} s)")
+    raise AssertionError(f"the period label {what} (waited {LABEL_TIMEOUT_S} s)")
 
 
 def wait_for_label_change(screen, old_label, what):
@@ -426,7 +385,7 @@ def check_label_whole(screen, label):
     background = screen.window_background()
     for y in (0, height - 1):
         row = {pixel_at(label, (x, y), width) for x in range(width)}
-        check(row == {background}, f"the label's digits are cut off: its row {y} is not bare")
+        assert row == {background}, f"the label's digits are cut off: its row {y} is not bare"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -457,8 +416,8 @@ def slow_down_to_slowest(screen, keys):
                    f"did not come back to its picture at {SLOWEST_PERIOD_MS} ms after Down, End, "
                    "Up, Down: the bar did not stop there")
     check_label_whole(screen, slowest_label)
-    log(f"the label changed at each of the {SLOWEST_PERIOD_MS - START_PERIOD_MS} steps to "
-        f"{SLOWEST_PERIOD_MS} ms, the bar stops there, and its digits are whole")
+    logger.info(f"the label changed at each of the {SLOWEST_PERIOD_MS - START_PERIOD_MS} steps to "
+                f"{SLOWEST_PERIOD_MS} ms, the bar stops there, and its digits are whole")
     return slowest_label
 
 
@@ -473,8 +432,8 @@ def drag_thumb_and_back(screen, keys, slowest_label):
         keys.move_to((x, y))
     held_until = time.monotonic() + DRAG_HOLD_S
     while time.monotonic() < held_until:
-        check(screen.grab_label() == slowest_label,
-              "the label changed while the thumb was dragged or held, before it was let go")
+        assert screen.grab_label() == slowest_label, \
+            "the label changed while the thumb was dragged or held, before it was let go"
         time.sleep(GRAB_PAUSE_S)
     keys.release()
     wait_for_label_change(screen, slowest_label, "did not change once the dragged thumb was "
@@ -482,8 +441,8 @@ def drag_thumb_and_back(screen, keys, slowest_label):
     keys.key("End")
     wait_for_label(screen, lambda now: now == slowest_label,
                    f"did not come back to {SLOWEST_PERIOD_MS} ms after End")
-    log("a drag of the thumb changed the period once, when it was let go; End brought it back "
-        f"to {SLOWEST_PERIOD_MS} ms")
+    logger.info("a drag of the thumb changed the period once, when it was let go; End brought it "
+                f"back to {SLOWEST_PERIOD_MS} ms")
 
 
 def turn_with_buttons_and_keys(screen, keys):
@@ -517,7 +476,7 @@ def close_as_window_manager_does(connection, window):
     wm_delete_window = connection.intern_atom("WM_DELETE_WINDOW")
     protocols = window.get_wm_protocols() or []
     # A window manager only asks windows that take part in the protocol.
-    check(wm_delete_window in protocols, "the window does not take WM_DELETE_WINDOW")
+    assert wm_delete_window in protocols, "the window does not take WM_DELETE_WINDOW"
     message = xevent.ClientMessage(window=window, client_type=wm_protocols,
                                    data=(32, [wm_delete_window, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
@@ -530,21 +489,21 @@ def wait_for_exit(process, connection, main_window):
     deadline = time.monotonic() + EXIT_TIMEOUT_S
     while process.poll() is None:
         others = other_windows(connection, main_window)
-        check(not others, f"a window appeared after the close: "
-              f"{describe_windows(connection, others)}")
-        check(time.monotonic() < deadline,
-              f"the program did not exit within {EXIT_TIMEOUT_S} s after the close")
+        assert not others, (f"a window appeared after the close: "
+                            f"{describe_windows(connection, others)}")
+        assert time.monotonic() < deadline, \
+            f"the program did not exit within {EXIT_TIMEOUT_S} s after the close"
         time.sleep(0.02)
     return process.returncode
 
 
 def close_and_expect_status_0(connection, window, process):
     others = other_windows(connection, window)
-    check(not others, f"other windows are open: {describe_windows(connection, others)}")
+    assert not others, f"other windows are open: {describe_windows(connection, others)}"
     close_as_window_manager_does(connection, window)
     status = wait_for_exit(process, connection, window)
-    check(status == 0, f"the program exited with status {status} after the close")
-    log("the close ended the program with status 0")
+    assert status == 0, f"the program exited with status {status} after the close"
+    logger.info("the close ended the program with status 0")
 
 
 def check_nothing_printed(stdout_path, stderr_path, harmless_prefixes=()):
@@ -552,17 +511,11 @@ def check_nothing_printed(stdout_path, stderr_path, harmless_prefixes=()):
     that are about the machine, not the program."""
     with open(stdout_path) as stdout:
         printed = stdout.read()
-    check(printed == "", f"the program printed on standard output: {printed!r}")
+    assert printed == "", f"the program printed on standard output: {printed!r}"
     with open(stderr_path) as stderr:
         lines = stderr.read().splitlines()
     harmless = [line for line in lines if line.startswith(tuple(harmless_prefixes))]
     for line in harmless:
-        log(f"harmless line on standard error: {line}")
+        logger.info(f"harmless line on standard error: {line}")
     others = [line for line in lines if line not in harmless]
-    check(not others, "the program wrote on standard error:\n  " + "\n  ".join(others))
-
-
-def show_file(path, what):
-    if os.path.exists(path) and os.path.getsize(path) > 0:
-        with open(path, errors="replace") as file:
-            print(f"--- {what}:\n{file.read()}---", file=sys.stderr)
+    assert not others, "the program wrote on standard error:\n  " + "\n  ".join(others)

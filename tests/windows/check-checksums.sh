@@ -11,6 +11,6 @@ sha256sum -c --strict "$(basename "$sums")"
 listed=$(sed -E 's/^[0-9a-f]{64}  //' "$(basename "$sums")" | LC_ALL=C sort)
 wanted=$(for file in "$@"; do basename "$file"; done | LC_ALL=C sort)
 if [[ "$listed" != "$wanted" ]]; then
-    echo "FAIL: $sums lists:" $listed "; it should list:" $wanted >&2
+    echo "FAIL: $sums lists: ${listed//$'\n'/ }; it should list: ${wanted//$'\n'/ }" >&2
     exit 1
 fi

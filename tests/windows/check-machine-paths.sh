@@ -30,7 +30,7 @@ for folder in "$@" "$HOME"; do
         found=$(LC_ALL=C grep -c -a -P "$pattern" "$exe" || true)
         if [[ "$found" != 0 ]]; then
             echo "FAIL: $exe holds $folder in $encoding:" >&2
-            LC_ALL=C grep -a -o -P "$pattern[^\\x00\\n]{0,80}" "$exe" | head -n 5 | sed 's/^/  /' >&2
+            LC_ALL=C grep -a -o -P "${pattern}[^\\x00\\n]{0,80}" "$exe" | head -n 5 | sed 's/^/  /' >&2
             failures=$((failures + 1))
         fi
     done

@@ -2,6 +2,9 @@
 # Checks the built Kvirl.exe as a Windows program that is handed out on its own:
 # - a 64-bit GUI program whose PE header asks for address space layout randomisation, with
 #   64-bit addresses, and for data execution prevention, with the relocations ASLR needs;
+# - its header names Windows 10 (10.0) as the system and subsystem version it is made for, as
+#   its manifest does (which the resource test reads), and no manifest file lies beside it
+#   that the loader would read instead;
 # - it imports only DLLs that every Windows has, none of MinGW's or Qt's, and no DLL lies
 #   beside it;
 # - hardened as the Linux build is, where MinGW can: its stack protector's and fortified calls'
@@ -40,6 +43,13 @@ grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$headers" || fail "not a Win
 for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -Eq "^[[:space:]]+$flag\$" <<<"$headers" || fail "DllCharacteristics lack $flag"
 done
+for field in MajorOSystemVersion MajorSubsystemVersion; do
+    grep -Eq "^${field}[[:space:]]+10\$" <<<"$headers" || fail "$field is not 10"
+done
+for field in MinorOSystemVersion MinorSubsystemVersion; do
+    grep -Eq "^${field}[[:space:]]+0\$" <<<"$headers" || fail "$field is not 0"
+done
+[[ ! -e "$exe.manifest" ]] || fail "a manifest file beside the program: $exe.manifest"
 grep -Eq '[[:space:]]\.reloc[[:space:]]' <<<"$sections" ||
     fail "no .reloc section: the loader could not move the program"
 
@@ -60,5 +70,5 @@ grep -Eq '[[:space:]]\.debug' <<<"$sections" && fail "debugging sections left in
 symbols=$("$nm" "$exe" 2>&1)
 [[ "$symbols" == *"no symbols"* ]] || fail "symbol table left in"
 
-echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, imports:" $imports
+echo "$(basename "$exe"): $(stat -c %s "$exe") bytes, imports: ${imports//$'\n'/ }"
 [[ $failures -eq 0 ]]

@@ -1,11 +1,8 @@
-#!/usr/bin/python3
 """How the Windows program ends when a control operation fails, checked under Wine.
 
-    windows_exit_test.py PATH_TO_EXIT_PROBE_EXE
-
 The exit probe (tests/app/ExitProbe.cpp) puts the real window together with one view operation
-refused, and fails as the program fails. It runs here in a Wine prefix of this test's own, made
-afresh, with a private X server (Xvfb) as the screen:
+refused, and fails as the program fails. It runs here in a Wine prefix of this module's own,
+made afresh, with a private X server (Xvfb) as the screen:
 
 - on the offscreen and minimal platforms, where nobody could dismiss a message box, every
   failing operation ends the probe with status 1 and one line on standard error that names it;
@@ -16,24 +13,20 @@ afresh, with a private X server (Xvfb) as the screen:
   from the running event loop are both checked.
 
 Wine passes no QT_* variable from Linux into the program, so the platform is chosen with
--platform. Exits 0 when every check holds; otherwise says what went wrong and exits 1.
+-platform.
 """
 
-import os
+import logging
 import subprocess
-import sys
-import tempfile
 import time
 
-try:
-    from Xlib import X, Xatom, display as xdisplay, error as xerror
-except ImportError:
-    sys.exit("windows_exit_test: python3-xlib is missing (scripts/install-deps windows installs it)")
+import pytest
+from Xlib import X, Xatom, error as xerror
 
-from kvirl_window import TestFailure, check, window_title
-from processes import ProcessError, run_quietly, stop_process
-from wine_prefix import WinePrefix
-from x_server import XServer
+from kvirl_window import window_title
+from processes import run_quietly, stop_process
+
+logger = logging.getLogger(__name__)
 
 WINDOW_TITLE = "Квирл"
 OPERATIONS = ("SetDisplayPicture", "SetPeriodText", "SetTimerPeriod", "GetSpeedValue")
@@ -45,10 +38,6 @@ BOX_OPERATIONS = ("SetDisplayPicture", "GetSpeedValue")
 RUN_TIMEOUT_S = 60
 BOX_TIMEOUT_S = 30
 CLIPBOARD_TIMEOUT_S = 15
-
-
-def log(message):
-    print(f"windows_exit_test: {message}", flush=True)
 
 
 def failure_line(operation):
@@ -72,20 +61,21 @@ def finish(process, what):
         _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
     except subprocess.TimeoutExpired:
         stop_process(process)
-        raise TestFailure(f"{what}: the probe did not end within {RUN_TIMEOUT_S} s")
+        raise AssertionError(f"{what}: the probe did not end within {RUN_TIMEOUT_S} s")
     return process.returncode, error_lines(stderr)
 
 
-def check_headless_failures(prefix, probe):
-    for platform in HEADLESS_PLATFORMS:
-        for operation in OPERATIONS:
-            what = f"{operation} refused on {platform}"
-            started = time.monotonic()
-            status, lines = finish(start(prefix, probe, "-platform", platform, operation), what)
-            check(status == 1, f"{what}: status {status}, not 1")
-            check(lines == [failure_line(operation)],
-                  f"{what}: standard error was {lines!r}, not {[failure_line(operation)]!r}")
-            log(f"{what}: status 1, {lines[0]!r}, in {time.monotonic() - started:.1f} s")
+@pytest.mark.parametrize("platform", HEADLESS_PLATFORMS)
+@pytest.mark.parametrize("operation", OPERATIONS)
+def test_failure_ends_the_probe_where_nobody_sees_the_screen(wine_prefix, exit_probe, platform,
+                                                             operation):
+    what = f"{operation} refused on {platform}"
+    started = time.monotonic()
+    status, lines = finish(start(wine_prefix, exit_probe, "-platform", platform, operation), what)
+    assert status == 1, f"{what}: status {status}, not 1"
+    assert lines == [failure_line(operation)], \
+        f"{what}: standard error was {lines!r}, not {[failure_line(operation)]!r}"
+    logger.info(f"{what}: status 1, {lines[0]!r}, in {time.monotonic() - started:.1f} s")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -108,8 +98,8 @@ def wait_for_box(connection, server, process, what):
     while time.monotonic() < deadline:
         if process.poll() is not None:
             status, lines = finish(process, what)
-            raise TestFailure(f"{what}: the probe ended with status {status} and no message "
-                              f"box was seen; standard error: {lines!r}")
+            raise AssertionError(f"{what}: the probe ended with status {status} and no "
+                                 f"message box was seen; standard error: {lines!r}")
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                 f"^{WINDOW_TITLE}$"], env=server.client_environment(),
                                capture_output=True, text=True, timeout=30)
@@ -123,10 +113,10 @@ def wait_for_box(connection, server, process, what):
             except xerror.BadWindow:
                 pass  # gone while we looked
         if boxes:
-            check(len(boxes) == 1, f"{what}: {len(boxes)} message boxes")
+            assert len(boxes) == 1, f"{what}: {len(boxes)} message boxes"
             return boxes[0]
         time.sleep(0.1)
-    raise TestFailure(f"{what}: no message box called {WINDOW_TITLE} within {BOX_TIMEOUT_S} s")
+    raise AssertionError(f"{what}: no message box called {WINDOW_TITLE} within {BOX_TIMEOUT_S} s")
 
 
 class Clipboard:
@@ -185,74 +175,36 @@ def box_text(connection, server, box):
             for _ in range(30):
                 copied = clipboard.read()
                 if copied is not None:
-                    log(f"copied after {attempts} Ctrl+C")
+                    logger.info(f"copied after {attempts} Ctrl+C")
                     return [part.strip() for part in copied.split("---------------------------")
                             if part.strip()]
                 time.sleep(0.1)
     finally:
         clipboard.close()
-    raise TestFailure("the box's text did not reach the clipboard after Ctrl+C")
+    raise AssertionError("the box's text did not reach the clipboard after Ctrl+C")
 
 
-def check_box(prefix, probe, server, connection, operation):
+@pytest.mark.parametrize("operation", BOX_OPERATIONS)
+def test_failure_shows_a_message_box_on_the_windows_platform(wine_prefix, exit_probe, x_server,
+                                                             xlib_connection, operation):
+    server, connection = x_server, xlib_connection
     what = f"{operation} refused on the windows platform"
-    process = start(prefix, probe, operation)
+    process = start(wine_prefix, exit_probe, operation)
     try:
         box = wait_for_box(connection, server, process, what)
         parts = box_text(connection, server, box)
-        check(len(parts) == 3, f"{what}: the box copied {parts!r}, not a title, a text and buttons")
+        assert len(parts) == 3, \
+            f"{what}: the box copied {parts!r}, not a title, a text and buttons"
         title, text, _ = parts
-        check(title == WINDOW_TITLE, f"{what}: the box's title is {title!r}")
-        check(text == f"Неустранимая ошибка: {operation}: refused by the test",
-              f"{what}: the box says {text!r}")
-        check(process.poll() is None, f"{what}: the probe ended while its box was shown")
-        log(f"{what}: box {box.id:#x} {title!r} says {text!r}")
+        assert title == WINDOW_TITLE, f"{what}: the box's title is {title!r}"
+        assert text == f"Неустранимая ошибка: {operation}: refused by the test", \
+            f"{what}: the box says {text!r}"
+        assert process.poll() is None, f"{what}: the probe ended while its box was shown"
+        logger.info(f"{what}: box {box.id:#x} {title!r} says {text!r}")
         run_quietly(["xdotool", "key", "Return"], env=server.client_environment())
         status, lines = finish(process, what)
     finally:
         stop_process(process)
-    check(status == 1, f"{what}: status {status} after the box was dismissed, not 1")
-    check(lines == [failure_line(operation)], f"{what}: standard error was {lines!r}")
-    log(f"{what}: Return dismissed the box, status 1")
-
-
-def run(probe, work_dir):
-    server = XServer(work_dir)
-    try:
-        log(f"Xvfb on display {server.name} (pid {server.pid})")
-        prefix = WinePrefix(work_dir, server)
-    except BaseException:
-        server.stop()
-        raise
-    try:
-        log(f"Wine prefix {prefix.path} made, with the fonts {', '.join(prefix.fonts)}")
-        check_headless_failures(prefix, probe)
-        # This test is a client of the server too, and finds its cookie the same way.
-        os.environ["XAUTHORITY"] = server.client_auth
-        connection = xdisplay.Display(server.name)
-        try:
-            for operation in BOX_OPERATIONS:
-                check_box(prefix, probe, server, connection, operation)
-        finally:
-            connection.close()
-    finally:
-        prefix.stop()
-        server.stop()
-
-
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} PATH_TO_EXIT_PROBE_EXE")
-    probe = os.path.abspath(sys.argv[1])
-    with tempfile.TemporaryDirectory(prefix="kvirl-windows-exit-") as work_dir:
-        try:
-            run(probe, work_dir)
-        except (TestFailure, ProcessError, subprocess.SubprocessError) as failure:
-            print(f"windows_exit_test: FAILED: {failure}", file=sys.stderr)
-            return 1
-    log("passed")
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    assert status == 1, f"{what}: status {status} after the box was dismissed, not 1"
+    assert lines == [failure_line(operation)], f"{what}: standard error was {lines!r}"
+    logger.info(f"{what}: Return dismissed the box, status 1")

@@ -1,0 +1,203 @@
+// Timer1 and the repaint pacer's release timer, checked by what their listeners get, on the
+// system's timer of each platform (a timerfd on Linux, a waitable timer on Windows): the same
+// tests pass on both. The waits leave room for a slow machine; how faithfully the ticks come is
+// measured in the benchmarks.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <functional>
+
+#include "window/ReleaseTimer.h"
+#include "window/TickTimer.h"
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <filesystem>
+#endif
+
+namespace kvirl::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until `done` holds or `ms` have passed; whether it held.
+bool RunLoopUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void RunLoopFor(int ms) {
+    RunLoopUntil([] { return false; }, ms);
+}
+
+// What the program does while it is busy or stopped: nothing reaches the event loop.
+void BlockTheLoopFor(std::chrono::milliseconds time) {
+    QThread::msleep(static_cast<unsigned long>(time.count()));
+}
+
+// The wake-ups waiting when the program comes back to its event loop, taken without giving the
+// timer time for a new one.
+void TakeWhatIsWaiting() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The handles (descriptors on Linux) the process holds.
+int OpenHandles() {
+#if defined(Q_OS_WIN)
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return static_cast<int>(count);
+#else
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+#endif
+}
+
+class TickTimerScheduleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QObject::connect(&timer_, &TickTimer::timeout, [this] { ++ticks_; });
+        QObject::connect(&timer_, &TickTimer::failed, [this] { ++failures_; });
+    }
+    void TearDown() override { EXPECT_EQ(failures_, 0); }
+
+    void Start(int ms) {
+        timer_.setInterval(ms);
+        timer_.start();
+    }
+
+    TickTimer timer_;
+    int ticks_ = 0;
+    int failures_ = 0;
+};
+
+TEST_F(TickTimerScheduleTest, TicksComeFromTheSystemsClockUntilStopped) {
+    EXPECT_FALSE(timer_.isActive());
+    Start(1);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(timer_.interval(), 1);
+    EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 20; }, 10'000));
+
+    timer_.stop();
+    EXPECT_FALSE(timer_.isActive());
+    const int atStop = ticks_;
+    RunLoopFor(30);
+    EXPECT_EQ(ticks_, atStop) << "ticks came after the stop";
+}
+
+// Ten periods pass with the program away from its event loop: it hears of one tick, and the
+// next comes on the schedule, a period later at most. The period is long enough for the test's
+// own look at the event loop to take less, on a busy machine too.
+TEST_F(TickTimerScheduleTest, ALateProgramGetsOneTickAndNoBurst) {
+    Start(250);
+    BlockTheLoopFor(2'500ms);
+    TakeWhatIsWaiting();
+    EXPECT_EQ(ticks_, 1);
+    EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 2; }, 2'000));
+}
+
+// A new period starts the count again from the change: what was due under the old one is
+// dropped, and the first tick is a whole new period away.
+TEST_F(TickTimerScheduleTest, ANewPeriodRestartsTheCount) {
+    Start(100);
+    BlockTheLoopFor(150ms);  // a tick of the old period is due
+    timer_.setInterval(600);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_EQ(timer_.interval(), 600);
+    TakeWhatIsWaiting();
+    EXPECT_EQ(ticks_, 0) << "a tick of the old period came after the change";
+
+    BlockTheLoopFor(400ms);  // past when the old schedule would have ticked again
+    timer_.setInterval(600);
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    RunLoopFor(300);
+    EXPECT_EQ(ticks_, 0) << "the count did not start again at the change";
+    EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 1; }, 5'000));
+    EXPECT_GE(sinceChange.elapsed(), 590);
+}
+
+// A handler of a tick may stop Timer1, from within the wake-up that gave the tick: no tick
+// follows, and a new start ticks again.
+TEST_F(TickTimerScheduleTest, AStopInsideATickEndsTheTicksAndANewStartTicksAgain) {
+    bool stopped = false;
+    QObject::connect(&timer_, &TickTimer::timeout, [&] {
+        if (stopped) return;
+        stopped = true;
+        timer_.stop();
+    });
+    Start(1);
+    ASSERT_TRUE(RunLoopUntil([this] { return ticks_ >= 1; }, 10'000));
+    EXPECT_FALSE(timer_.isActive());
+    RunLoopFor(30);
+    EXPECT_EQ(ticks_, 1) << "ticks came after the stop";
+
+    Start(1);
+    EXPECT_TRUE(timer_.isActive());
+    EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 3; }, 10'000));
+}
+
+// Each start makes a system timer and each stop lets go of it: many starts and stops hold on
+// to nothing.
+TEST_F(TickTimerScheduleTest, StopLetsGoOfTheSystemsTimer) {
+    const auto cycle = [this] {
+        Start(1);
+        RunLoopFor(1);
+        timer_.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    cycle();  // whatever the first use of a timer makes once, for all
+    const int before = OpenHandles();
+    for (int i = 0; i < 100; ++i) cycle();
+    EXPECT_LT(OpenHandles() - before, 10) << "a stopped timer kept its handle";
+}
+
+TEST(ReleaseTimerScheduleTest, FiresOnceWhenTheDelayHasPassedNeverBefore) {
+    ReleaseTimer timer;
+    int timeouts = 0, failures = 0;
+    QObject::connect(&timer, &ReleaseTimer::timeout, [&] { ++timeouts; });
+    QObject::connect(&timer, &ReleaseTimer::failed, [&] { ++failures; });
+    EXPECT_FALSE(timer.isActive());
+
+    QElapsedTimer waited;
+    waited.start();
+    timer.start(30ms);
+    EXPECT_TRUE(timer.isActive());
+    ASSERT_TRUE(RunLoopUntil([&] { return timeouts == 1; }, 5'000));
+    EXPECT_GE(waited.nsecsElapsed(), 30'000'000);
+    EXPECT_FALSE(timer.isActive());
+    RunLoopFor(60);
+    EXPECT_EQ(timeouts, 1) << "not a single shot";
+
+    // A start while waiting starts the wait again; a delay of nothing fires at once.
+    timer.start(10s);
+    timer.start(0ns);
+    EXPECT_TRUE(RunLoopUntil([&] { return timeouts == 2; }, 1'000));
+    RunLoopFor(30);
+    EXPECT_EQ(timeouts, 2);
+
+    // Started again while waiting, it waits the whole new delay from then.
+    timer.start(50ms);
+    BlockTheLoopFor(40ms);
+    waited.start();
+    timer.start(100ms);
+    ASSERT_TRUE(RunLoopUntil([&] { return timeouts == 3; }, 5'000));
+    EXPECT_GE(waited.elapsed(), 99) << "fired on the first delay's schedule";
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace kvirl::testing

@@ -1,0 +1,166 @@
+"""Kvirl.exe's command line under Wine, in a Wine prefix of the test's own on a private X
+server, both ways a Windows program is started:
+
+- plainly, as from Explorer or a shortcut: the answer or refusal comes in a message box titled
+  with the program's name, and no other window; the test finds the box on the screen (xdotool),
+  reads its text and presses OK (windows_message_box_reader), and the program ends with its
+  status;
+- with QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES set: no box, the same text on standard output
+  (usage, version) or standard error (refusals).
+
+Every start here is answered or refused, so each one is ended by the box's closing or by itself;
+a box left open would keep the program waiting for ever.
+
+    command_line_test.py PATH_TO_KVIRL_EXE PATH_TO_WINDOWS_MESSAGE_BOX_READER_EXE
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+from kvirl_window import WINDOW_TITLE, require_tools
+from scripted_test import TestFailure, check, log, run_test
+from processes import end_with_parent, stop_process
+from wine_prefix import WINE, WinePrefix, windows_path
+from x_server import XServer
+
+NO_BOXES = "QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES"
+BOX_TIMEOUT_S = 60
+READER_TIMEOUT_S = 20
+EXIT_TIMEOUT_S = 60
+
+
+def usage(text):
+    return text.startswith("Usage: ") and "--help" in text and "--version" in text
+
+
+def version(text):
+    return text == "Kvirl 1.00"
+
+
+def refusal_naming(word):
+    # In Qt's Russian for an unknown option, in Kvirl's English for an argument.
+    quoted = (f"'{word}'", f"«{word}»")
+    return lambda text: text.startswith("Kvirl: ") and any(q in text for q in quoted)
+
+
+# The arguments, the status, and what the text must be; an answer goes to standard output, a
+# refusal to standard error.
+CASES = [
+    (["--help"], 0, usage),
+    (["-h"], 0, usage),
+    (["-?"], 0, usage),
+    (["/?"], 0, usage),
+    (["--version"], 0, version),
+    (["-v"], 0, version),
+    (["--frobnicate"], 1, refusal_naming("frobnicate")),
+    (["picture.bmp"], 1, refusal_naming("picture.bmp")),
+]
+
+
+def boxes_on_screen(server):
+    """The X windows titled with the program's name that are mapped."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+                           env=server.client_environment(), capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def wait_for_exit(process, arguments):
+    try:
+        return process.wait(timeout=EXIT_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        raise TestFailure(f"Kvirl.exe {' '.join(arguments)} did not end") from None
+
+
+def start(prefix, program, arguments, work_dir, name, no_boxes=False):
+    """Starts Kvirl.exe as WinePrefix.start does, through cmd with DISPLAY cleared, and with
+    the variable set there when `no_boxes`: Wine gives a program started from Linux the
+    variables of its own environment only for a few names of its choosing."""
+    stdout_path = os.path.join(work_dir, f"{name}.stdout")
+    stderr_path = os.path.join(work_dir, f"{name}.stderr")
+    line = " ".join([windows_path(program), *arguments])
+    settings = "set DISPLAY=&& " + (f"set {NO_BOXES}=1&& " if no_boxes else "")
+    with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+        kvirl = subprocess.Popen([WINE, "cmd", "/c", settings + line], env=prefix.env,
+                                 stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                 preexec_fn=end_with_parent)
+    return kvirl, stdout_path, stderr_path
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return file.read().replace("\r\n", "\n")
+
+
+def in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work_dir):
+    kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "box")
+    try:
+        deadline = time.monotonic() + BOX_TIMEOUT_S
+        while not (seen := boxes_on_screen(server)):
+            check(kvirl.poll() is None, f"Kvirl.exe {' '.join(arguments)} ended with "
+                  f"{kvirl.returncode} and showed no box; it wrote {read(stdout_path)!r} and "
+                  f"{read(stderr_path)!r}")
+            check(time.monotonic() < deadline, f"no box for {' '.join(arguments)}")
+            time.sleep(0.1)
+        check(len(seen) == 1, f"{len(seen)} windows titled {WINDOW_TITLE} for "
+              f"{' '.join(arguments)}: the box and another")
+        text = prefix.run(reader, [WINDOW_TITLE, str(READER_TIMEOUT_S)]).strip()
+        check(is_wanted(text), f"the box for {' '.join(arguments)} reads {text!r}")
+        exit_status = wait_for_exit(kvirl, arguments)
+        check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} ended with "
+              f"{exit_status}, not {status}")
+        check(read(stdout_path) == "" and read(stderr_path) == "",
+              f"Kvirl.exe {' '.join(arguments)} also wrote to its standard handles")
+        log(f"{' '.join(arguments)}: a box reading {text.splitlines()[0]!r}…, status {status}")
+    finally:
+        stop_process(kvirl)
+
+
+def on_the_handles(prefix, server, program, arguments, status, is_wanted, work_dir):
+    kvirl, stdout_path, stderr_path = start(prefix, program, arguments, work_dir, "handles",
+                                            no_boxes=True)
+    try:
+        exit_status = wait_for_exit(kvirl, arguments)
+        check(exit_status == status, f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} ended "
+              f"with {exit_status}, not {status}")
+        written, other = read(stdout_path), read(stderr_path)
+        if status != 0:
+            written, other = other, written
+        check(is_wanted(written.strip()), f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} "
+              f"wrote {written!r}")
+        check(other == "", f"Kvirl.exe {' '.join(arguments)} also wrote {other!r}")
+        check(not boxes_on_screen(server), f"a box came although {NO_BOXES} is set")
+    finally:
+        stop_process(kvirl)
+
+
+def run_scenario(program, reader, work_dir):
+    server = XServer(work_dir)
+    prefix = None
+    try:
+        prefix = WinePrefix(work_dir, server)
+        for arguments, status, is_wanted in CASES:
+            in_a_box(prefix, server, program, reader, arguments, status, is_wanted, work_dir)
+            on_the_handles(prefix, server, program, arguments, status, is_wanted, work_dir)
+    finally:
+        if prefix is not None:
+            prefix.stop()
+        server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("kvirl", help="Kvirl.exe")
+    parser.add_argument("reader", help="windows_message_box_reader.exe")
+    options = parser.parse_args()
+    require_tools("Xvfb", "xauth", "xdotool")
+    program, reader = os.path.abspath(options.kvirl), os.path.abspath(options.reader)
+    return run_test(lambda work_dir: run_scenario(program, reader, work_dir),
+                    [("wine.log", "Wine's log"), ("xvfb.log", "Xvfb's log")])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
