@@ -33,7 +33,8 @@ class ReleaseTimer : public QObject {
     void Fire();
     void Fail(const char* what);
 
-    // A child, so that the timer's children include the system's timer and its notifier.
+    // A child, so that the timer's children include the system's timer (and on Linux its
+    // notifier).
     SystemTimer system_{this};
     bool active_ = false;
 };

@@ -46,7 +46,8 @@ class TickTimer : public QObject {
     void Arm();
     void TakeTick();
 
-    // A child, so that the timer's children include the system's timer and its notifier.
+    // A child, so that the timer's children include the system's timer (and on Linux its
+    // notifier).
     SystemTimer system_{this};
     int intervalMs_ = 0;
     bool active_ = false;

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <QWinEventNotifier>
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/FatalError.h"
@@ -23,8 +23,6 @@ namespace {
     throw FatalError(std::string(call) + ": " + qt_error_string(error).toStdString());
 }
 
-// An auto-reset (synchronisation) timer: a wait that sees it signalled also resets it, so that
-// each wake-up stands for all the expirations before it.
 HANDLE MakeTimer() {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                           TIMER_ALL_ACCESS);
@@ -36,6 +34,18 @@ HANDLE MakeTimer() {
     return timer;
 }
 
+// The timers that are armed, by the number their completion routine is given. Only the program's
+// thread arms them and runs the routines, so nothing else touches this.
+std::map<std::uintptr_t, WaitableTimer*>& ArmedTimers() {
+    static std::map<std::uintptr_t, WaitableTimer*> timers;
+    return timers;
+}
+
+void CALLBACK OnDue(void* id, DWORD, DWORD) {
+    const auto timer = ArmedTimers().find(reinterpret_cast<std::uintptr_t>(id));
+    if (timer != ArmedTimers().end()) emit timer->second->woken();
+}
+
 }  // namespace
 
 WaitableTimer::WaitableTimer(QObject* parent) : QObject(parent) {}
@@ -44,14 +54,14 @@ WaitableTimer::~WaitableTimer() {
     Release();
 }
 
-// Windows counts the periods from the moment it is armed; arming also resets a timer that was
-// signalled and not yet waited on. The notifier is switched off around it, which also makes it
-// ignore a wake-up it had seen before and not yet delivered.
+// Windows counts the periods from the moment it is armed. A routine still queued from the
+// schedule before comes before the first due time of the new one, and is passed over.
 void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds period) {
     if (handle_ == nullptr) {
         handle_ = MakeTimer();
-        notifier_ = new QWinEventNotifier(handle_, this);
-        connect(notifier_, &QWinEventNotifier::activated, this, &WaitableTimer::woken);
+        static std::uintptr_t lastId = 0;
+        id_ = ++lastId;
+        ArmedTimers()[id_] = this;
     }
     armedAt_ = std::chrono::steady_clock::now();
     first_ = first;
@@ -61,46 +71,34 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
 }
 
 void WaitableTimer::SetTimer(std::chrono::nanoseconds first) {
-    notifier_->setEnabled(false);
-    // Windows resets a signalled timer that is set again; Wine does not, so a due time that
-    // passed while nobody waited is taken here.
-    if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
     const LARGE_INTEGER due{.QuadPart = -std::max<LONGLONG>(first.count() / 100, 1)};
-    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period_.count()), nullptr, nullptr,
-                          FALSE))
+    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period_.count()), OnDue,
+                          reinterpret_cast<void*>(id_), FALSE))
         Fail("SetWaitableTimer");
-    notifier_->setEnabled(true);
 }
 
-// The notifier's wait has reset the timer already. Expirations since then, while the program
-// was busy with this one, would give a second wake-up at once: they are taken here. A timer
-// that has missed several due times may also run through them one after another (Wine's does,
-// at once, each signalling anew): a late program's timer is set again for the next due time of
-// its schedule, so that it gets one wake-up and no burst. A wake-up from before the timer was
-// armed anew comes before the first due time of the schedule, which was taken just before the
-// arming: nothing is due yet.
+// A timer that has missed several due times may run through them one after another (Wine's
+// does, at once): a late program's timer is set again for the next due time of its schedule, so
+// that it gets one wake-up and no burst. A wake-up with no due time since the last one taken
+// (from before the timer was armed anew, or from a due time already counted) is nothing due.
 bool WaitableTimer::TakeExpirations() {
-    if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     const std::chrono::nanoseconds sinceFirst = now - armedAt_ - first_;
     if (sinceFirst.count() < 0) return false;
-    if (period_.count() == 0) return true;
-    const long long due = sinceFirst / period_ + 1;
-    if (due > taken_ + 1) SetTimer(armedAt_ + first_ + due * period_ - now);
+    const long long due = period_.count() == 0 ? 1 : sinceFirst / period_ + 1;
+    if (due <= taken_) return false;
+    if (due > taken_ + 1 && period_.count() != 0) SetTimer(armedAt_ + first_ + due * period_ - now);
     taken_ = due;
     return true;
 }
 
-// As on Linux: a release inside a wake-up comes from within the notifier's own signal, so the
-// notifier is switched off here, which waits for its wait to end, and deleted later.
+// A release inside a wake-up comes from within the completion routine, which touches nothing of
+// the timer once its signal has returned.
 void WaitableTimer::Release() {
-    if (notifier_ != nullptr) {
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-    }
-    if (handle_ != nullptr) CloseHandle(handle_);
+    if (handle_ == nullptr) return;
+    ArmedTimers().erase(id_);
+    CloseHandle(handle_);
     handle_ = nullptr;
 }
 
