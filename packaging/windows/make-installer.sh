@@ -2,13 +2,13 @@
 # Builds the installer of Kvirl for 64-bit Windows (installer.nsi) from the zip that Kvirl.exe
 # is handed out in, so that both hold the same program and the same licence texts.
 #
-#   make-installer.sh <installer.exe> <zip> <installer.nsi> <version> <LICENSE>
+#   make-installer.sh <installer.exe> <zip> <installer.nsi> <version> <publisher>
 set -euo pipefail
 installer=$1
 zip_file=$2
 script=$3
 version=$4
-license=$5
+publisher=$5
 
 fail() {
     echo "make-installer.sh: $*" >&2
@@ -16,8 +16,6 @@ fail() {
 }
 
 command -v makensis >/dev/null || fail "makensis is missing (scripts/install-deps windows installs nsis)"
-publisher=$(sed -n 's/^Copyright (c) [0-9-]* //p' "$license" | head -n 1)
-[[ -n "$publisher" ]] || fail "$license has no line 'Copyright (c) <year> <holder>'"
 
 stage=$(mktemp -d "${installer%.exe}.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
