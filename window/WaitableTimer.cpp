@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <algorithm>
-#include <map>
-#include <string>
+#include <utility>
 
 #include "core/FatalError.h"
 
@@ -18,9 +19,13 @@ namespace kvirl {
 namespace {
 
 // What the failed call was and what the system said, read at once before the error changes.
-[[noreturn]] void Fail(const char* call) {
+std::string Failure(const char* call) {
     const int error = static_cast<int>(GetLastError());
-    throw FatalError(std::string(call) + ": " + qt_error_string(error).toStdString());
+    return std::string(call) + ": " + qt_error_string(error).toStdString();
+}
+
+[[noreturn]] void Fail(const char* call) {
+    throw FatalError(Failure(call));
 }
 
 HANDLE MakeTimer() {
@@ -34,19 +39,14 @@ HANDLE MakeTimer() {
     return timer;
 }
 
-// The timers that are armed, by the number their completion routine is given. Only the program's
-// thread arms them and runs the routines, so nothing else touches this.
-std::map<std::uintptr_t, WaitableTimer*>& ArmedTimers() {
-    static std::map<std::uintptr_t, WaitableTimer*> timers;
+}  // namespace
+
+// The armed timers, which the event loop's thread waits on. Only that thread arms, releases and
+// waits, so nothing else touches them.
+std::vector<WaitableTimer*>& WaitableTimer::Armed() {
+    static std::vector<WaitableTimer*> timers;
     return timers;
 }
-
-void CALLBACK OnDue(void* id, DWORD, DWORD) {
-    const auto timer = ArmedTimers().find(reinterpret_cast<std::uintptr_t>(id));
-    if (timer != ArmedTimers().end()) emit timer->second->woken();
-}
-
-}  // namespace
 
 WaitableTimer::WaitableTimer(QObject* parent) : QObject(parent) {}
 
@@ -54,52 +54,94 @@ WaitableTimer::~WaitableTimer() {
     Release();
 }
 
-// Windows counts the periods from the moment it is armed. A routine still queued from the
-// schedule before comes before the first due time of the new one, and is passed over.
+// Windows counts the periods from the moment it is armed. A signal of the schedule before, not
+// yet taken, is taken here and dropped, as arming a timerfd clears its expirations.
 void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds period) {
     if (handle_ == nullptr) {
+        WatchTheEventLoop();
         handle_ = MakeTimer();
-        static std::uintptr_t lastId = 0;
-        id_ = ++lastId;
-        ArmedTimers()[id_] = this;
     }
-    armedAt_ = std::chrono::steady_clock::now();
-    first_ = first;
-    period_ = period;
-    taken_ = 0;
-    SetTimer(first);
-}
-
-void WaitableTimer::SetTimer(std::chrono::nanoseconds first) {
+    if (std::ranges::find(Armed(), this) == Armed().end()) Armed().push_back(this);
+    due_ = false;
+    if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
     const LARGE_INTEGER due{.QuadPart = -std::max<LONGLONG>(first.count() / 100, 1)};
-    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period_.count()), OnDue,
-                          reinterpret_cast<void*>(id_), FALSE))
+    if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period.count()), nullptr, nullptr,
+                          FALSE))
         Fail("SetWaitableTimer");
 }
 
-// A timer that has missed several due times may run through them one after another (Wine's
-// does, at once): a late program's timer is set again for the next due time of its schedule, so
-// that it gets one wake-up and no burst. A wake-up with no due time since the last one taken
-// (from before the timer was armed anew, or from a due time already counted) is nothing due.
 bool WaitableTimer::TakeExpirations() {
-    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    const std::chrono::nanoseconds sinceFirst = now - armedAt_ - first_;
-    if (sinceFirst.count() < 0) return false;
-    const long long due = period_.count() == 0 ? 1 : sinceFirst / period_ + 1;
-    if (due <= taken_) return false;
-    if (due > taken_ + 1 && period_.count() != 0) SetTimer(armedAt_ + first_ + due * period_ - now);
-    taken_ = due;
-    return true;
+    if (!failure_.empty()) throw FatalError(std::exchange(failure_, {}));
+    return std::exchange(due_, false);
 }
 
-// A release inside a wake-up comes from within the completion routine, which touches nothing of
-// the timer once its signal has returned.
 void WaitableTimer::Release() {
     if (handle_ == nullptr) return;
-    ArmedTimers().erase(id_);
+    std::erase(Armed(), this);
     CloseHandle(handle_);
     handle_ = nullptr;
+    due_ = false;
+}
+
+// Qt 5's event loop waited on the handles of its QWinEventNotifiers itself and told a notifier at
+// once. Qt 6's waits on each in the system's thread pool, registered anew every time, and posts
+// the wake-up back to the event loop: under Wine at 1 ms that hop, a completion routine run by
+// the loop's alertable wait, or a message that sends the loop round once more, is late by more
+// than a period often enough to lose one tick in seven to nine, while a thread that waits on the
+// timer's handle itself loses hardly any. So the program does what Qt 5 did. When the event loop
+// is about to block, it waits itself, on the armed timers and on the loop's messages, telling
+// each timer of its wake-up at once, until a message comes, which the loop's own wait then finds
+// at once. Whenever the loop wakes, it looks at the timers without waiting, so that a loop that
+// is busy, or only asked to look, hears of them too.
+void WaitableTimer::WatchTheEventLoop() {
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
+    if (loop == nullptr) throw FatalError("a waitable timer needs the event loop of its thread");
+    if (loop == watched) return;
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [] {
+        while (TellSignalledTimer(INFINITE)) {
+        }
+    });
+    connect(loop, &QAbstractEventDispatcher::awake, loop, [] { TellSignalledTimer(0); });
+    watched = loop;
+}
+
+// Waits up to `timeoutMs` for an armed timer to be signalled, and for a message of the event loop
+// too when it waits at all, and tells the timer whose signal the wait took. Whether to wait on:
+// not after a message, nor when nothing came in the time, nor when nothing is armed.
+bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
+    std::vector<HANDLE> handles;
+    for (const WaitableTimer* timer : Armed()) handles.push_back(timer->handle_);
+    if (handles.empty()) return false;
+    const auto count = static_cast<DWORD>(handles.size());
+    // Alertable as Qt's own wait is: a completion routine queued for the thread runs in either.
+    const DWORD woke =
+        timeoutMs == 0 ? WaitForMultipleObjects(count, handles.data(), FALSE, 0)
+                       : MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT,
+                                                     MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
+    if (woke < WAIT_OBJECT_0 + count) {
+        WaitableTimer* const timer = Armed()[woke - WAIT_OBJECT_0];
+        timer->due_ = true;
+        emit timer->woken();
+        return true;
+    }
+    if (woke == WAIT_IO_COMPLETION) return true;
+    if (woke == WAIT_FAILED) {
+        // Each armed timer hears of it once and is waited on no more; a listener may end the
+        // program, or delete timers, meanwhile.
+        const std::string failure =
+            Failure(timeoutMs == 0 ? "WaitForMultipleObjects" : "MsgWaitForMultipleObjectsEx");
+        std::vector<QPointer<WaitableTimer>> failed;
+        for (WaitableTimer* timer : std::exchange(Armed(), {})) {
+            timer->failure_ = failure;
+            failed.emplace_back(timer);
+        }
+        for (const QPointer<WaitableTimer>& timer : failed) {
+            if (timer != nullptr) emit timer->woken();
+        }
+    }
+    return false;
 }
 
 }  // namespace kvirl

@@ -2,19 +2,19 @@
 
 #include <QObject>
 #include <chrono>
-#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kvirl {
 
 // A periodic waitable timer, whose schedule Windows keeps, high resolution where the system
 // offers it. Its operations are described in window/SystemTimer.h.
 //
-// Each due time queues the timer's completion routine on the thread that armed it, the program's
-// one thread, and Qt's event loop runs it there when it next waits (its wait is alertable). A
-// QWinEventNotifier would watch the handle from a thread-pool wait and post each wake-up back to
-// the event loop, registering the wait anew every time: under Wine that hop costs more than a
-// millisecond, and at 1 ms the timer lost most of its ticks. Windows and Wine keep at most one
-// routine queued for a timer, so a program that was busy hears of one wake-up.
+// The timer is auto-reset: signalled at a due time, it stays so until a wait takes the signal,
+// however many due times pass meanwhile, so a program that was busy hears of one wake-up. The
+// event loop's thread waits on the armed timers' handles itself, as Qt 5's event loop waited on
+// those of its QWinEventNotifiers (window/WaitableTimer.cpp says why), and a timer's woken() is
+// emitted from within that wait or the loop's look at the timers when it wakes.
 class WaitableTimer : public QObject {
     Q_OBJECT
 
@@ -30,19 +30,16 @@ class WaitableTimer : public QObject {
     void woken();
 
   private:
-    void SetTimer(std::chrono::nanoseconds first);
+    static std::vector<WaitableTimer*>& Armed();
+    static void WatchTheEventLoop();
+    static bool TellSignalledTimer(unsigned long timeoutMs);
 
     // The timer's HANDLE, kept as void* so that this header needs no <windows.h>.
     void* handle_ = nullptr;
-    // The number the completion routine is given to find this timer by: a routine queued before
-    // the timer was released finds none and does nothing.
-    std::uintptr_t id_ = 0;
-    // The schedule: when the timer was armed, its first due time from then and its period, and
-    // how many due times have been taken.
-    std::chrono::steady_clock::time_point armedAt_;
-    std::chrono::nanoseconds first_{};
-    std::chrono::milliseconds period_{};
-    long long taken_ = 0;
+    // A wait took the timer's signal, and TakeExpirations() has not yet said so.
+    bool due_ = false;
+    // A failed wait, which the next TakeExpirations() throws.
+    std::string failure_;
 };
 
 }  // namespace kvirl

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 
@@ -96,6 +98,24 @@ TEST_F(TickTimerScheduleTest, TicksComeFromTheSystemsClockUntilStopped) {
     const int atStop = ticks_;
     RunLoopFor(30);
     EXPECT_EQ(ticks_, atStop) << "ticks came after the stop";
+}
+
+// In an event loop run as the program runs its own, which blocks when it has nothing to do: the
+// ticks come while it waits, and so do the loop's own events, a Qt timer's here.
+TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
+    QEventLoop loop;
+    bool qtTimerFired = false;
+    QTimer::singleShot(50, &loop, [&] { qtTimerFired = true; });
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&timer_, &TickTimer::timeout, &loop, [&] {
+        if ((ticks_ >= 20 && qtTimerFired) || waited.elapsed() > 10'000) loop.quit();
+    });
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    Start(1);
+    loop.exec();
+    EXPECT_GE(ticks_, 20);
+    EXPECT_TRUE(qtTimerFired) << "the loop's own events were held back";
 }
 
 // Ten periods pass with the program away from its event loop: it hears of one tick, and the
