@@ -62,7 +62,6 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
         handle_ = MakeTimer();
     }
     if (std::ranges::find(Armed(), this) == Armed().end()) Armed().push_back(this);
-    due_ = false;
     if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
     const LARGE_INTEGER due{.QuadPart = -std::max<LONGLONG>(first.count() / 100, 1)};
@@ -71,9 +70,10 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
         Fail("SetWaitableTimer");
 }
 
+// A timer is told of a wake-up only by the wait that took its signal, or of that wait's failure.
 bool WaitableTimer::TakeExpirations() {
     if (!failure_.empty()) throw FatalError(std::exchange(failure_, {}));
-    return std::exchange(due_, false);
+    return true;
 }
 
 void WaitableTimer::Release() {
@@ -81,7 +81,6 @@ void WaitableTimer::Release() {
     std::erase(Armed(), this);
     CloseHandle(handle_);
     handle_ = nullptr;
-    due_ = false;
 }
 
 // Qt 5's event loop waited on the handles of its QWinEventNotifiers itself and told a notifier at
@@ -121,9 +120,7 @@ bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
                        : MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT,
                                                      MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + count) {
-        WaitableTimer* const timer = Armed()[woke - WAIT_OBJECT_0];
-        timer->due_ = true;
-        emit timer->woken();
+        emit Armed()[woke - WAIT_OBJECT_0]->woken();
         return true;
     }
     if (woke == WAIT_IO_COMPLETION) return true;

@@ -36,8 +36,6 @@ class WaitableTimer : public QObject {
 
     // The timer's HANDLE, kept as void* so that this header needs no <windows.h>.
     void* handle_ = nullptr;
-    // A wait took the timer's signal, and TakeExpirations() has not yet said so.
-    bool due_ = false;
     // A failed wait, which the next TakeExpirations() throws.
     std::string failure_;
 };
