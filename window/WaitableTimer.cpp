@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "core/FatalError.h"
@@ -38,6 +41,40 @@ HANDLE MakeTimer() {
     if (timer == nullptr) Fail("CreateWaitableTimerExW");
     return timer;
 }
+
+// Windows runs a loop of its own while the user moves or sizes a window or has a menu of the
+// system's open, and Qt's event loop neither blocks nor wakes until it ends; Qt's timers still
+// fire there, the loop hands their messages on. So for that while a Qt timer looks at the armed
+// timers every millisecond.
+class ModalLoopLook : public QObject, public QAbstractNativeEventFilter {
+  public:
+    ModalLoopLook(QAbstractEventDispatcher& loop, std::function<void()> look) : QObject(&loop) {
+        look_.setTimerType(Qt::PreciseTimer);
+        look_.setInterval(1);
+        connect(&look_, &QTimer::timeout, this, std::move(look));
+        loop.installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        switch (static_cast<const MSG*>(message)->message) {
+            case WM_ENTERSIZEMOVE:
+            case WM_ENTERMENULOOP:
+                if (modalLoops_++ == 0) look_.start();
+                break;
+            case WM_EXITSIZEMOVE:
+            case WM_EXITMENULOOP:
+                if (modalLoops_ > 0 && --modalLoops_ == 0) look_.stop();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    QTimer look_;
+    int modalLoops_ = 0;
+};
 
 }  // namespace
 
@@ -103,6 +140,7 @@ void WaitableTimer::WatchTheEventLoop() {
         }
     });
     connect(loop, &QAbstractEventDispatcher::awake, loop, [] { TellSignalledTimer(0); });
+    new ModalLoopLook(*loop, [] { TellSignalledTimer(0); });
     watched = loop;
 }
 

@@ -14,7 +14,8 @@ namespace kvirl {
 // however many due times pass meanwhile, so a program that was busy hears of one wake-up. The
 // event loop's thread waits on the armed timers' handles itself, as Qt 5's event loop waited on
 // those of its QWinEventNotifiers (window/WaitableTimer.cpp says why), and a timer's woken() is
-// emitted from within that wait or the loop's look at the timers when it wakes.
+// emitted from within that wait, or from a look at the timers: whenever the loop wakes, and every
+// millisecond while Windows runs a loop of its own (a window moved or sized, a system menu open).
 class WaitableTimer : public QObject {
     Q_OBJECT
 

@@ -18,6 +18,9 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
+
+#include <QAbstractEventDispatcher>
+#include <utility>
 #else
 #include <filesystem>
 #endif
@@ -117,6 +120,41 @@ TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
     EXPECT_GE(ticks_, 20);
     EXPECT_TRUE(qtTimerFired) << "the loop's own events were held back";
 }
+
+#if defined(Q_OS_WIN)
+// While the user moves or sizes a window, or has a menu of the system's open, Windows runs a
+// message loop of its own, from the message that says so to the one that says it has ended, and
+// Qt's event loop does not run: the ticks go on meanwhile.
+TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
+    Start(1);
+    for (const auto& [entering, leaving] : {std::pair(WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE),
+                                            std::pair(WM_ENTERMENULOOP, WM_EXITMENULOOP)}) {
+        const auto tell = [](UINT message) {
+            MSG said{};
+            said.message = message;
+            qintptr result = 0;
+            QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &said,
+                                                                    &result);
+        };
+        tell(entering);
+        const int before = ticks_;
+        QElapsedTimer looping;
+        looping.start();
+        // As the system's loop does: it waits for messages, not alertably, and hands them on.
+        while (looping.elapsed() < 300) {
+            MSG message;
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            } else {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            }
+        }
+        EXPECT_GE(ticks_ - before, 20) << "ticks stopped in the loop begun by " << entering;
+        tell(leaving);
+    }
+}
+#endif
 
 // Ten periods pass with the program away from its event loop: it hears of one tick, and the
 // next comes on the schedule, a period later at most. The period is long enough for the test's
