@@ -92,14 +92,18 @@ WaitableTimer::~WaitableTimer() {
 }
 
 // Windows counts the periods from the moment it is armed. A signal of the schedule before, not
-// yet taken, is taken here and dropped, as arming a timerfd clears its expirations.
+// yet taken, is taken here and dropped, as arming a timerfd clears its expirations; a single
+// shot whose signal was taken has none left (the repaint pacer arms one for every repaint).
 void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds period) {
     if (handle_ == nullptr) {
         WatchTheEventLoop();
         handle_ = MakeTimer();
     }
     if (std::ranges::find(Armed(), this) == Armed().end()) Armed().push_back(this);
-    if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
+    if (mayBeSignalled_ && WaitForSingleObject(handle_, 0) == WAIT_FAILED)
+        Fail("WaitForSingleObject");
+    mayBeSignalled_ = true;
+    periodic_ = period.count() != 0;
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
     const LARGE_INTEGER due{.QuadPart = -std::max<LONGLONG>(first.count() / 100, 1)};
     if (!SetWaitableTimer(handle_, &due, static_cast<LONG>(period.count()), nullptr, nullptr,
@@ -118,6 +122,7 @@ void WaitableTimer::Release() {
     std::erase(Armed(), this);
     CloseHandle(handle_);
     handle_ = nullptr;
+    mayBeSignalled_ = false;
 }
 
 // Qt 5's event loop waited on the handles of its QWinEventNotifiers itself and told a notifier at
@@ -135,11 +140,17 @@ void WaitableTimer::WatchTheEventLoop() {
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
     if (loop == nullptr) throw FatalError("a waitable timer needs the event loop of its thread");
     if (loop == watched) return;
+    // The loop wakes first from its own wait, which follows the program's at once: the timers
+    // were looked at just now.
+    static bool lookedJustNow = false;
     connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [] {
         while (TellSignalledTimer(INFINITE)) {
         }
+        lookedJustNow = true;
     });
-    connect(loop, &QAbstractEventDispatcher::awake, loop, [] { TellSignalledTimer(0); });
+    connect(loop, &QAbstractEventDispatcher::awake, loop, [] {
+        if (!std::exchange(lookedJustNow, false)) TellSignalledTimer(0);
+    });
     new ModalLoopLook(*loop, [] { TellSignalledTimer(0); });
     watched = loop;
 }
@@ -158,7 +169,9 @@ bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
                        : MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT,
                                                      MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + count) {
-        emit Armed()[woke - WAIT_OBJECT_0]->woken();
+        WaitableTimer* const timer = Armed()[woke - WAIT_OBJECT_0];
+        timer->mayBeSignalled_ = timer->periodic_;
+        emit timer->woken();
         return true;
     }
     if (woke == WAIT_IO_COMPLETION) return true;

@@ -37,6 +37,10 @@ class WaitableTimer : public QObject {
 
     // The timer's HANDLE, kept as void* so that this header needs no <windows.h>.
     void* handle_ = nullptr;
+    // Whether the timer may be signalled with no wait having taken the signal yet, and whether it
+    // is signalled again after each period.
+    bool mayBeSignalled_ = false;
+    bool periodic_ = false;
     // A failed wait, which the next TakeExpirations() throws.
     std::string failure_;
 };

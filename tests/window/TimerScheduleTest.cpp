@@ -170,13 +170,22 @@ TEST_F(TickTimerScheduleTest, ALateProgramGetsOneTickAndNoBurst) {
 // A new period starts the count again from the change: what was due under the old one is
 // dropped, and the first tick is a whole new period away.
 TEST_F(TickTimerScheduleTest, ANewPeriodRestartsTheCount) {
-    Start(100);
-    BlockTheLoopFor(150ms);  // a tick of the old period is due
-    timer_.setInterval(600);
-    EXPECT_TRUE(timer_.isActive());
-    EXPECT_EQ(timer_.interval(), 600);
-    TakeWhatIsWaiting();
-    EXPECT_EQ(ticks_, 0) << "a tick of the old period came after the change";
+    // Before any tick of the old period was taken, and after one was.
+    for (const bool tickTaken : {false, true}) {
+        Start(100);
+        ticks_ = 0;
+        if (tickTaken) {
+            ASSERT_TRUE(RunLoopUntil([this] { return ticks_ == 1; }, 5'000));
+        }
+        const int taken = ticks_;
+        BlockTheLoopFor(150ms);  // a tick of the old period is due
+        timer_.setInterval(600);
+        EXPECT_TRUE(timer_.isActive());
+        EXPECT_EQ(timer_.interval(), 600);
+        TakeWhatIsWaiting();
+        EXPECT_EQ(ticks_, taken) << "a tick of the old period came after the change";
+    }
+    ticks_ = 0;
 
     BlockTheLoopFor(400ms);  // past when the old schedule would have ticked again
     timer_.setInterval(600);
