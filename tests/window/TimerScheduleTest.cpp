@@ -104,7 +104,8 @@ TEST_F(TickTimerScheduleTest, TicksComeFromTheSystemsClockUntilStopped) {
 }
 
 // In an event loop run as the program runs its own, which blocks when it has nothing to do: the
-// ticks come while it waits, and so do the loop's own events, a Qt timer's here.
+// ticks come while it waits, and so do the loop's own events, a Qt timer's here; and afterwards
+// when the loop is only asked to look.
 TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
     QEventLoop loop;
     bool qtTimerFired = false;
@@ -119,6 +120,10 @@ TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
     loop.exec();
     EXPECT_GE(ticks_, 20);
     EXPECT_TRUE(qtTimerFired) << "the loop's own events were held back";
+
+    // A loop that only looks, after one that waited, hears of them too.
+    const int waiting = ticks_;
+    EXPECT_TRUE(RunLoopUntil([&] { return ticks_ >= waiting + 5; }, 5'000));
 }
 
 #if defined(Q_OS_WIN)
