@@ -161,12 +161,13 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
 }
 #endif
 
-// Ten periods pass with the program away from its event loop: it hears of one tick, and the
-// next comes on the schedule, a period later at most. The period is long enough for the test's
-// own look at the event loop to take less, on a busy machine too.
+// Ten periods and a half pass with the program away from its event loop: it hears of one tick,
+// and the next comes on the schedule, a period later at most. The period is long enough for the
+// test's own look at the event loop to take less, on a busy machine too, and the look comes half
+// a period from a due time, which a system's timer may signal a little late.
 TEST_F(TickTimerScheduleTest, ALateProgramGetsOneTickAndNoBurst) {
     Start(250);
-    BlockTheLoopFor(2'500ms);
+    BlockTheLoopFor(2'625ms);
     TakeWhatIsWaiting();
     EXPECT_EQ(ticks_, 1);
     EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 2; }, 2'000));
