@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -76,6 +77,9 @@ class ModalLoopLook : public QObject, public QAbstractNativeEventFilter {
     int modalLoops_ = 0;
 };
 
+// The most handles a wait for messages takes besides the message queue.
+constexpr std::size_t kMostWaitedOn = MAXIMUM_WAIT_OBJECTS - 1;
+
 }  // namespace
 
 // The armed timers, which the event loop's thread waits on. Only that thread arms, releases and
@@ -99,7 +103,11 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
         WatchTheEventLoop();
         handle_ = MakeTimer();
     }
-    if (std::ranges::find(Armed(), this) == Armed().end()) Armed().push_back(this);
+    if (std::ranges::find(Armed(), this) == Armed().end()) {
+        if (Armed().size() == kMostWaitedOn)
+            throw FatalError("more waitable timers armed at once than a wait takes");
+        Armed().push_back(this);
+    }
     if (mayBeSignalled_ && WaitForSingleObject(handle_, 0) == WAIT_FAILED)
         Fail("WaitForSingleObject");
     mayBeSignalled_ = true;
@@ -159,10 +167,11 @@ void WaitableTimer::WatchTheEventLoop() {
 // too when it waits at all, and tells the timer whose signal the wait took. Whether to wait on:
 // not after a message, nor when nothing came in the time, nor when nothing is armed.
 bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
-    std::vector<HANDLE> handles;
-    for (const WaitableTimer* timer : Armed()) handles.push_back(timer->handle_);
-    if (handles.empty()) return false;
-    const auto count = static_cast<DWORD>(handles.size());
+    // On the stack: this runs for every tick.
+    std::array<HANDLE, kMostWaitedOn> handles{};
+    DWORD count = 0;
+    for (const WaitableTimer* timer : Armed()) handles[count++] = timer->handle_;
+    if (count == 0) return false;
     // Alertable as Qt's own wait is: a completion routine queued for the thread runs in either.
     const DWORD woke =
         timeoutMs == 0 ? WaitForMultipleObjects(count, handles.data(), FALSE, 0)
