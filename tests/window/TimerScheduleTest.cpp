@@ -20,7 +20,11 @@
 #include <windows.h>
 
 #include <QAbstractEventDispatcher>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include "core/FatalError.h"
 #else
 #include <filesystem>
 #endif
@@ -158,6 +162,28 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
         EXPECT_GE(ticks_ - before, 20) << "ticks stopped in the loop begun by " << entering;
         tell(leaving);
     }
+}
+
+// A wait takes 63 handles at most besides the message queue: a timer more than that is refused
+// when it starts, and the others tick on.
+TEST_F(TickTimerScheduleTest, ATimerMoreThanAWaitTakesIsRefused) {
+    std::vector<std::unique_ptr<TickTimer>> others;
+    for (int i = 1; i < MAXIMUM_WAIT_OBJECTS - 1; ++i) {
+        others.push_back(std::make_unique<TickTimer>());
+        others.back()->setInterval(1'000);
+        others.back()->start();
+    }
+    Start(1);
+    TickTimer oneMore;
+    oneMore.setInterval(1);
+    try {
+        oneMore.start();
+        ADD_FAILURE() << "a timer past the most a wait takes started";
+    } catch (const FatalError& failure) {
+        EXPECT_STREQ(failure.what(), "more waitable timers armed at once than a wait takes");
+    }
+    EXPECT_FALSE(oneMore.isActive());
+    EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 5; }, 5'000));
 }
 #endif
 
