@@ -4,7 +4,7 @@ the screen size a module asks for by its own `x_screen` fixture), an Xlib connec
 Linux program started on it and a fresh Wine prefix on it.
 
 The work folder, the server and the prefix are made once for a test module and ended after it,
-so that one prefix, half a minute to make, serves every test of a module. Should a test fail,
+so that one prefix, slow to make, serves every test of a module. Should a test fail,
 the logs its helpers left in the work folder are shown with the failure.
 """
 

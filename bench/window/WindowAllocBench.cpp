@@ -6,8 +6,8 @@
 //               Kvirl's repaints are paced to the screen, so most of its ticks paint nothing;
 //               the first ticks after a paint mark the window dirty again, which allocates
 //               Qt's regions for the next paint, and so the allocations are also counted per
-//               repaint and, apart, on the ticks a whole cycle of the four frames or more after
-//               the last paint.
+//               repaint and, apart, on the ticks that come more than a whole cycle of the four
+//               frames after the last paint (the fifth tick without a paint and those after it).
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Timer1's ticks a second, counted in the process as the timer-fidelity benchmark counts them on
 // Linux, for a build whose system has no Google Benchmark here: Kvirl.exe under Wine. The real
 // window, shown and with its event loop running and painting, at the period set through its
-// speed bar; or the floor window, a bare Qt window on a default QTimer, at the same period; or,
-// with no window and no event loop, a bare loop waiting on a periodic waitable timer made as
-// Timer1 makes its own: what the system's timer itself keeps, the most Timer1 can keep.
+// speed bar; or the floor window, a bare Qt window on a precise QTimer, at the same period; or,
+// with no window and no event loop, a bare loop waiting on a periodic high-resolution waitable
+// timer, as Timer1's is: what the system's timer itself keeps, the most Timer1 can keep.
 //
 //   kvirl_timer_ticks [--floor | --bare] PERIOD_MS SECONDS
 //
@@ -46,8 +46,10 @@ void Print(const char* what, int period, double perSecond) {
     std::printf("%s %d %.1f %.1f %.3f\n", what, period, perSecond, ideal, perSecond / ideal);
 }
 
-// The wake-ups of a periodic auto-reset waitable timer, high resolution where the system has it,
-// counted by a thread that does nothing else.
+// The wake-ups of a periodic auto-reset waitable timer, counted by a thread that does nothing
+// else. It asks for a high-resolution timer and takes a plain one when that is refused for any
+// reason, where Timer1 takes the plain one only when the system refuses the flag itself
+// (ERROR_INVALID_PARAMETER, a Windows older than 1803) and otherwise fails.
 int CountBareLoop(int period, int seconds) {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                           TIMER_ALL_ACCESS);
