@@ -7,7 +7,8 @@ parent and tests/session on PYTHONPATH:
     accessibility_cost  kvirl's CPU with Qt's accessibility bridge off and on
     wine_timer          Kvirl.exe's timer ticks a second under Wine, counted in its process
     instructions        instructions per tick at 80 ms under callgrind, kvirl and the floor;
-                        run by hand, as docs/performance.md shows, since it needs valgrind
+                        run by hand, as docs/performance.md#at-80-ms-where-the-time-goes
+                        shows, since it needs valgrind
     report              the table of all the results a run left
 
 Each is run as `python3 -m kvirl_bench.NAME`; `--help` says what it takes.
