@@ -1,8 +1,8 @@
-"""kvirl alone at its fastest period (1 ms) on a private Xvfb for a long run, sampled some
-twelve times (a sample every 1 to 60 s): drawings and frames per second, the program's and the
-X server's CPU seconds per wall second, resident memory now and at its highest. Prints a row
-per sample and the whole run, and writes soak.json and its picture, soak.svg, into the results
-folder."""
+"""kvirl alone at its fastest period (1 ms) on a private Xvfb for a long run, sampled every
+twelfth of the run, but at least once a minute and at most once a second (an hour gives 60
+samples): drawings and frames per second, the program's and the X server's CPU seconds per wall
+second, resident memory now and at its highest. Prints a row per sample and the whole run, and
+writes soak.json and its picture, soak.svg, into the results folder."""
 
 import argparse
 import json
