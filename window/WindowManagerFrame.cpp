@@ -38,10 +38,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // The 32-bit values of a window's property of the given type; empty where it has none.
 std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t window,
                                     xcb_atom_t property, xcb_atom_t type) {
+    // An error (a window that is no more) is taken here, not left to Qt's event queue.
+    xcb_generic_error_t* error = nullptr;
     const ReplyPtr<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), &error),
         &std::free);
+    std::free(error);
     if (!reply || reply->type != type || reply->format != 32) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
@@ -85,6 +88,7 @@ std::optional<FrameMargins> FrameBeforeShowing(QWidget& window) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     const ReplyPtr<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
+    // Asked of a window Qt has just made, on a connection Qt ends the program for losing.
     if (!tree) return std::nullopt;
     const xcb_window_t root = tree->root;
 

@@ -44,6 +44,7 @@ def started_window_place(start_kvirl, connection, scale, env=None):
     """The window's place and size on the screen, in the screen's pixels, at `scale`."""
     kvirl = start_kvirl(env={"QT_SCALE_FACTOR": str(scale), **(env or {})})
     window = find_main_window(connection, kvirl.process)
+    kvirl.check_nothing_printed()
     x, y, width, height = window_place(window, connection)
     logger.info(f"at scale {scale}: {width}×{height} at {x}, {y}")
     return kvirl, (x, y, width, height)
@@ -217,6 +218,7 @@ def test_under_a_window_manager_the_whole_frame_lies_on_the_screen(
             client, frame = framed_main_window(connection, kvirl.process)
             framed = settled_place(frame, connection)
             client_place = window_place(client, connection)
+            kvirl.check_nothing_printed()
     x, y, width, height = framed
     logger.info(f"at scale {scale}: the frame is {width}×{height} at {x}, {y}, the client area "
                 f"{client_place[2]}×{client_place[3]} at {client_place[0]}, {client_place[1]}")
@@ -224,3 +226,44 @@ def test_under_a_window_manager_the_whole_frame_lies_on_the_screen(
     assert lies_within(framed, screen), \
         (f"at scale {scale} the frame, {width}×{height} at {x}, {y}, is not wholly on the "
          f"{screen[0]}×{screen[1]} screen")
+
+
+# The stored place fits on a screen 680 wide with openbox's frame of a pixel at each side: it
+# reaches from 448 to 675.
+NARROW_SCREEN = (680, 768)
+
+
+def test_under_a_window_manager_a_window_that_fits_frame_and_all_stays_at_the_stored_place(
+        start_kvirl, work_dir):
+    screen = f"{NARROW_SCREEN[0]}x{NARROW_SCREEN[1]}x24"
+    with server_of_its_own(work_dir, "openbox-narrow", screen) as (server, connection, env):
+        with openbox(server, os.path.join(work_dir, "openbox-narrow", "openbox.log")) as manager:
+            wait_for_window_manager(connection, manager)
+            kvirl = start_kvirl(env=env)
+            client, frame = framed_main_window(connection, kvirl.process)
+            framed = settled_place(frame, connection)
+            x, y, width, height = window_place(client, connection)
+            kvirl.check_nothing_printed()
+    assert (x, y) == STORED_CLIENT_PLACE, \
+        (f"the window, {width}×{height} at {x}, {y}, framed {framed[2]}×{framed[3]} at "
+         f"{framed[0]}, {framed[1]}, was moved from the stored {STORED_CLIENT_PLACE}")
+
+
+def test_after_the_window_manager_has_gone_the_window_opens_unframed_at_once(
+        start_kvirl, work_dir):
+    """A window manager that was killed leaves its properties on the root, naming a window that
+    is no more: nothing frames the window, and nothing is waited for."""
+    with server_of_its_own(work_dir, "openbox-gone", "1024x768x24") as (server, connection, env):
+        with openbox(server, os.path.join(work_dir, "openbox-gone", "openbox.log")) as manager:
+            wait_for_window_manager(connection, manager)
+            manager.kill()
+            manager.wait()
+        check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        assert connection.screen().root.get_full_property(check, Xatom.WINDOW), \
+            "openbox, killed, took its properties from the root"
+        started = time.monotonic()
+        _, place = started_window_place(start_kvirl, connection, 1, env)
+        waited = time.monotonic() - started
+    logger.info(f"the window appeared after {waited:.2f} s")
+    assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
+        f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
