@@ -37,4 +37,32 @@ inline ScreenRect PlaceInAreaAtScale(const ScreenRect& window, const ScreenRect&
     return {placed.left, placed.top, window.width, window.height};
 }
 
+// How far the frame a window system draws around a window's client area reaches past each of
+// its sides.
+struct FrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend constexpr bool operator==(const FrameMargins&, const FrameMargins&) = default;
+};
+
+// A frame measured in the screen's pixels, in the pixels of a window whose pixels are each
+// `scale` of the screen's: each side rounded up, so that the frame in window pixels covers the
+// whole of it.
+inline FrameMargins FrameInWindowPixels(const FrameMargins& frame, double scale) {
+    const auto pixels = [scale](int screenPixels) {
+        return static_cast<int>(std::ceil(screenPixels / scale));
+    };
+    return {pixels(frame.left), pixels(frame.top), pixels(frame.right), pixels(frame.bottom)};
+}
+
+// Where a client area `client` with `frame` around it goes so that the window, frame included,
+// lies in `area` (PlaceInAreaAtScale): the client area's new place, all in window pixels.
+inline ScreenRect PlaceFramedInArea(const ScreenRect& client, const FrameMargins& frame,
+                                    const ScreenRect& area, double scale) {
+    const ScreenRect framed{client.left - frame.left, client.top - frame.top,
+                            frame.left + client.width + frame.right,
+                            frame.top + client.height + frame.bottom};
+    const ScreenRect placed = PlaceInAreaAtScale(framed, area, scale);
+    return {placed.left + frame.left, placed.top + frame.top, client.width, client.height};
+}
+
 }  // namespace kvirl

@@ -1,7 +1,6 @@
 #include "window/ShowOnScreen.h"
 
 #include <QGuiApplication>
-#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -10,8 +9,8 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
-
-#include <cmath>
+#else
+#include "window/WindowManagerFrame.h"
 #endif
 
 namespace kvirl {
@@ -23,7 +22,7 @@ ScreenRect FromQt(const QRect& rect) {
 }
 
 // The frame around a shown window's client area, in the window's pixels.
-QMargins FrameAround(QWidget& window) {
+FrameMargins FrameAroundShown(QWidget& window) {
 #if defined(Q_OS_WIN)
     // Windows' own rectangle of the window: Qt leaves out the resize borders at the sides and
     // the bottom, which Windows 10 draws invisible but which are the window's all the same (and
@@ -35,13 +34,11 @@ QMargins FrameAround(QWidget& window) {
     GetWindowRect(handle, &outer);
     GetClientRect(handle, &client);
     ClientToScreen(handle, &origin);
-    const double scale = window.devicePixelRatioF();
-    const auto pixels = [scale](LONG screenPixels) {
-        return static_cast<int>(std::ceil(screenPixels / scale));
-    };
-    return {pixels(origin.x - outer.left), pixels(origin.y - outer.top),
-            pixels(outer.right - origin.x - client.right),
-            pixels(outer.bottom - origin.y - client.bottom)};
+    return FrameInWindowPixels(
+        {static_cast<int>(origin.x - outer.left), static_cast<int>(origin.y - outer.top),
+         static_cast<int>(outer.right - origin.x - client.right),
+         static_cast<int>(outer.bottom - origin.y - client.bottom)},
+        window.devicePixelRatioF());
 #else
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
@@ -50,21 +47,38 @@ QMargins FrameAround(QWidget& window) {
 #endif
 }
 
+// Moves the window in just enough for the whole of it, `frame` included, to lie in the available
+// area of the screen that holds its place, or of its own screen when that place is on none.
+void PlaceInAvailableArea(QWidget& window, const FrameMargins& frame) {
+    const QRect client = window.geometry();
+    const QScreen* screen = QGuiApplication::screenAt(client.topLeft());
+    if (screen == nullptr) screen = window.screen();
+    const ScreenRect placed = PlaceFramedInArea(
+        FromQt(client), frame, FromQt(screen->availableGeometry()), window.devicePixelRatioF());
+    // Left as it is where it fits, so that nothing moves it from the stored place.
+    if (placed != FromQt(client)) {
+        window.setGeometry(placed.left, placed.top, placed.width, placed.height);
+    }
+}
+
 }  // namespace
 
 void ShowOnScreen(QWidget& window) {
-    // Shown first: the system tells the frame it draws around a window once the window is on
-    // the screen (on X11, once a window manager has framed it, if there is one).
+#if !defined(Q_OS_WIN)
+    // On X11 the window manager tells the frame it will draw before the window is shown; the
+    // window is shown where it stays.
+    if (const auto frame = FrameBeforeShowing(window)) {
+        PlaceInAvailableArea(window, FrameInWindowPixels(*frame, window.devicePixelRatioF()));
+        window.show();
+        return;
+    }
+#endif
+    // Elsewhere the frame is known once the window is shown: on Windows at once; on Wayland,
+    // where the program draws it, too, though there the compositor chooses the place. Under an
+    // X11 window manager that does not tell the frame beforehand, Qt knows it only later, and
+    // the window is placed as if it had none.
     window.show();
-    const QRect client = window.geometry();
-    const QRect framed = client.marginsAdded(FrameAround(window));
-    const QScreen* screen = QGuiApplication::screenAt(client.topLeft());
-    if (screen == nullptr) screen = window.screen();
-    const ScreenRect placed = PlaceInAreaAtScale(
-        FromQt(framed), FromQt(screen->availableGeometry()), window.devicePixelRatioF());
-    const QPoint shift(placed.left - framed.left(), placed.top - framed.top());
-    // Left as it is where it fits, so that nothing moves it from the stored place.
-    if (!shift.isNull()) window.setGeometry(client.translated(shift));
+    PlaceInAvailableArea(window, FrameAroundShown(window));
 }
 
 }  // namespace kvirl

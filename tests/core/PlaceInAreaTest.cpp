@@ -72,5 +72,43 @@ TEST(PlaceInAreaTest, AtAScaleTheWindowFitsInTheScreensOwnPixels) {
     EXPECT_EQ(PlaceInAreaAtScale({449, 300, 225, 221}, {0, 0, 1024, 768}, 1.0).top, 300);
 }
 
+// The frame counts as part of the window: each of its sides, as wide as it is, lies in the area
+// too, and the client area inside it moves with it.
+TEST(PlaceInAreaTest, AFramedWindowLiesInTheAreaFrameAndAll) {
+    struct Case {
+        const char* what;
+        ScreenRect client;
+        FrameMargins frame;
+        ScreenRect area;
+        int expectedLeft, expectedTop;
+    };
+    // A frame of unequal sides, so that each is seen: 1 at the left, 20 at the top (the title
+    // bar), 3 at the right, 5 at the bottom.
+    const FrameMargins frame{1, 20, 3, 5};
+    // clang-format off
+    const Case cases[] = {
+        {"fits with its frame",         {449, 300, 225, 221}, frame, {0, 0, 1024, 768}, 449, 300},
+        {"frame past the bottom",       {449, 300, 225, 221}, frame, {0, 0, 1024, 524}, 449, 298},
+        {"frame past the right",        {797, 300, 225, 221}, frame, {0, 0, 1024, 768}, 796, 300},
+        {"title bar above the area",    {449,  10, 225, 221}, frame, {0, 0, 1024, 768}, 449,  20},
+        {"left border left of it",      {0,   300, 225, 221}, frame, {0, 0, 1024, 768},   1, 300},
+        {"unframed",                    {449, 300, 225, 221}, {},    {0, 0, 1024, 500}, 449, 279},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenRect placed = PlaceFramedInArea(c.client, c.frame, c.area, 1.0);
+        EXPECT_EQ(placed, (ScreenRect{c.expectedLeft, c.expectedTop, 225, 221}));
+    }
+}
+
+// A frame told in the screen's pixels covers at least as much in the window's: 20 screen pixels
+// at 1.5 are 13⅓ window pixels, so 14.
+TEST(PlaceInAreaTest, AFrameInScreenPixelsIsRoundedUpToWindowPixels) {
+    EXPECT_EQ(FrameInWindowPixels({1, 20, 3, 0}, 1.0), (FrameMargins{1, 20, 3, 0}));
+    EXPECT_EQ(FrameInWindowPixels({1, 20, 3, 0}, 1.5), (FrameMargins{1, 14, 2, 0}));
+    EXPECT_EQ(FrameInWindowPixels({1, 20, 4, 5}, 2.0), (FrameMargins{1, 10, 2, 3}));
+}
+
 }  // namespace
 }  // namespace kvirl

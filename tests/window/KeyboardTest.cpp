@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "tests/support/ScrollBarParts.h"
 #include "tests/window/WindowFixture.h"
 
 namespace kvirl::testing {
@@ -20,6 +21,23 @@ TEST_F(KeyboardTest, FocusStartsOnCommand1AndTabCyclesThroughThreeControls) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), controls_.command1);
+}
+
+// As a Windows scroll bar does, VScroll1 takes the focus on a click, not only by Tab; the arrow
+// keys then step it. A click on the thumb moves nothing.
+TEST_F(KeyboardTest, AClickOnVScroll1GivesItTheFocusAndTheArrowKeysThenStepIt) {
+    QScrollBar* bar = controls_.vScroll1;
+    ASSERT_EQ(QApplication::focusWidget(), controls_.command1);
+    const QPoint thumb = ScrollBarPart(*bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, thumb);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_EQ(bar->value(), 80);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(controls_.timer1->interval(), 81);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(controls_.timer1->interval(), 79);
 }
 
 TEST_F(KeyboardTest, SpaceAndEnterClickTheFocusedButton) {

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/window/WindowFixture.h"
@@ -86,14 +88,37 @@ class PaintLog : public QObject {
     QElapsedTimer clock_;
 };
 
-class PacingTest : public WindowFixture {
+// The window, shown, with the first paints passed.
+class PacedWindowTest : public WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
+        QTest::qWait(100);
+    }
+
+    // Far faster than the screen: a tick, then whatever the event loop has for a
+    // moment. Half a second covers some thirty refreshes at 60 Hz and every frame many times,
+    // A's shorter one among them. The ticks given, and how long they took.
+    std::pair<int, qint64> TickFastForHalfASecond() {
+        QElapsedTimer ticking;
+        ticking.start();
+        int ticks = 0;
+        while (ticking.elapsed() < 500) {
+            Tick();
+            ++ticks;
+            QCoreApplication::processEvents();
+            if (ticks % 4 == 0) QTest::qSleep(1);
+        }
+        return {ticks, ticking.nsecsElapsed()};
+    }
+};
+
+class PacingTest : public PacedWindowTest {
+  protected:
+    void SetUp() override {
+        PacedWindowTest::SetUp();
         // The offscreen platform's screen says 60 Hz.
         ASSERT_EQ(window_.screen()->refreshRate(), 60.0);
-        // Let the first paints of the window pass.
-        QTest::qWait(100);
     }
 
     static constexpr qint64 kRefreshNs = 1'000'000'000 / 60;
@@ -102,18 +127,7 @@ class PacingTest : public WindowFixture {
 TEST_F(PacingTest, FastTicksPaintEachWidgetAtMostOncePerRefresh) {
     controls_.vScroll1->setValue(1);
     PaintLog log(window_, controls_);
-    QElapsedTimer ticking;
-    ticking.start();
-    int ticks = 0;
-    // Far faster than the screen: a tick, then whatever the event loop has for a moment. Half a
-    // second covers some thirty refreshes and every frame many times, A's shorter one among them.
-    while (ticking.elapsed() < 500) {
-        Tick();
-        ++ticks;
-        QCoreApplication::processEvents();
-        if (ticks % 4 == 0) QTest::qSleep(1);
-    }
-    const qint64 tickingNs = ticking.nsecsElapsed();
+    const auto [ticks, tickingNs] = TickFastForHalfASecond();
 
     // Counted, not timed: a paint follows the moment its repaint is let through by a delay that
     // varies on a busy machine, so the gap between two paints says little, but no widget can
@@ -144,6 +158,44 @@ TEST_F(PacingTest, AtEightyMillisecondsEveryTickPaintsTheDisplayOnceAndAtOnce) {
         QTest::qWait(80);
         EXPECT_EQ(log.Paints("Image1"), tick);
     }
+}
+
+// On a screen faster than 60 Hz, the pace is the screen's. The X11 platform reports the rate of the
+// screen's mode; the offscreen one always 60 Hz, so this test runs on a private Xvfb set to a mode
+// of 144 Hz (on_a_fast_screen.py).
+class FastScreenPacingTest : public PacedWindowTest {
+  protected:
+    void SetUp() override {
+        PacedWindowTest::SetUp();
+        rateHz_ = window_.screen()->refreshRate();
+        ASSERT_GT(rateHz_, 100.0) << "the screen is not fast enough to tell its pace from 60 Hz";
+    }
+
+    double rateHz_ = 0;
+};
+
+TEST_F(FastScreenPacingTest, AtOneMillisecondTheDisplayIsPaintedAtTheScreensPace) {
+    controls_.vScroll1->setValue(1);
+    PaintLog log(window_, controls_);
+    const auto [ticks, tickingNs] = TickFastForHalfASecond();
+
+    for (const auto& [widget, times] : log.times) {
+        SCOPED_TRACE(widget);
+        EXPECT_LE(static_cast<double>(times.size()), rateHz_ * tickingNs / 1e9 + 2);
+    }
+    // Each gap is at least a refresh interval, held or not, and a loaded machine lengthens some:
+    // the median is nearer the screen's interval than 60 Hz's, which no gap at 60 Hz is below.
+    const std::vector<qint64>& paints = log.times["Image1"];
+    ASSERT_GE(paints.size(), 20u) << "the display was hardly painted at all";
+    std::vector<qint64> gaps;
+    for (std::size_t i = 1; i < paints.size(); ++i) gaps.push_back(paints[i] - paints[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double medianGapMs = gaps[gaps.size() / 2] / 1e6;
+    const double screenMs = 1e3 / rateHz_;
+    const double sixtyHzMs = 1e3 / 60;
+    EXPECT_LT(medianGapMs, (screenMs + sixtyHzMs) / 2)
+        << "paced at " << 1e3 / medianGapMs << " paints a second on a screen of " << rateHz_
+        << " Hz, after " << ticks << " ticks";
 }
 
 }  // namespace

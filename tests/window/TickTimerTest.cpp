@@ -175,6 +175,36 @@ TEST_F(TickTimerTest, AWakeUpWhoseExpirationsANewPeriodClearedIsNoFailure) {
     ::close(pipeFds[1]);
 }
 
+// Timer1 takes its expirations within the wake-up that tells of them. The event loop serves the
+// socket notifiers that are ready in the order they were made: Timer1's, made at its start, comes
+// before a later one whose handler stops Timer1, so the tick is taken and given first. Were the
+// wake-up passed on through the event queue instead, the stop would come between the two and the
+// tick would then read a timerfd that is closed.
+TEST_F(TickTimerTest, ATickIsTakenWithinItsWakeUpBeforeALaterHandlerStopsTheTimer) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const QSignalSpy failures(&timer_, &TickTimer::failed);
+    Start(5'000);
+    QSocketNotifier later(pipeFds[0], QSocketNotifier::Read);
+    int stops = 0;
+    QObject::connect(&later, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+        timer_.stop();
+        ++stops;
+    });
+    if (!SetPendingExpirations(1)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+
+    LetTheLoopRun();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(ticks_, 1);
+    EXPECT_EQ(failures.count(), 0) << failures.value(0).value(0).toString().toStdString();
+    EXPECT_FALSE(timer_.isActive());
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
 TEST_F(TickTimerTest, StopTakesNoFurtherTicks) {
     Start(5'000);
     if (!SetPendingExpirations(2)) GTEST_SKIP() << "this kernel cannot set a timerfd's count";
