@@ -102,9 +102,9 @@ class WinePrefix:
                                 stderr=stderr, text=text, preexec_fn=end_with_parent)
 
     def run(self, program, arguments=(), timeout_s=60):
-        """Runs a console program to its end, with its arguments as they are; returns its
-        output, the Windows line ends dropped. Should it fail, what it and Wine's errors said
-        comes with the failure."""
+        """Runs a program to its end, with its arguments as they are; returns what it wrote on
+        standard output, the Windows line ends dropped. Should it fail, what it and Wine's
+        errors said comes with the failure."""
         # Into files rather than pipes: the first program of a session starts Wine's own
         # services, which go on running with its handles, so a pipe would never close.
         with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
