@@ -1,7 +1,8 @@
-"""Fixtures of the end-to-end tests, wrapping the helpers in session/: the built programs the
-tests are given on the command line, a work folder of the module's own, a private X server (of
-the screen size a module asks for by its own `x_screen` fixture), an Xlib connection to it, the
-Linux program started on it and a fresh Wine prefix on it.
+"""Fixtures of the end-to-end tests, wrapping the helpers in session/: the built programs and
+files the tests are given on the command line and the version the build states, a work folder
+of the module's own, a private X server (of the screen size a module asks for by its own
+`x_screen` fixture), an Xlib connection to it, the Linux program started on it and a fresh Wine
+prefix on it.
 
 The work folder, the server and the prefix are made once for a test module and ended after it,
 so that one prefix, slow to make, serves every test of a module. Should a test fail,
@@ -42,6 +43,10 @@ LOGS = {
 def pytest_addoption(parser):
     group = parser.getgroup("kvirl", "the built programs under test")
     group.addoption("--kvirl", metavar="PATH", help="kvirl, or Kvirl.exe for the Wine tests")
+    group.addoption("--kvirl-version", metavar="VERSION",
+                    help="the version the program states, as the build's identity gives it")
+    group.addoption("--installer", metavar="PATH", help="Kvirl's installer for Windows")
+    group.addoption("--zip", metavar="PATH", help="the zip Kvirl.exe is handed out in")
     group.addoption("--desktop-entry", metavar="PATH",
                     help="the desktop entry the build wrote for kvirl")
     group.addoption("--text-pictures", metavar="PATH",
@@ -50,6 +55,7 @@ def pytest_addoption(parser):
     group.addoption("--start-probe", metavar="PATH", help="windows_start_probe.exe")
     group.addoption("--message-box-reader", metavar="PATH",
                     help="windows_message_box_reader.exe")
+    group.addoption("--launcher", metavar="PATH", help="windows_launcher.exe")
     group.addoption("--failing-timerfd-preload", metavar="PATHS",
                     help="LD_PRELOAD for kvirl that makes its timerfd calls fail on demand")
 
@@ -64,6 +70,24 @@ def built_file(request, option):
 @pytest.fixture(scope="session")
 def kvirl_program(request):
     return built_file(request, "--kvirl")
+
+
+@pytest.fixture(scope="session")
+def kvirl_version(request):
+    version = request.config.getoption("--kvirl-version")
+    if version is None:
+        pytest.fail("--kvirl-version VERSION is needed")
+    return version
+
+
+@pytest.fixture(scope="session")
+def installer(request):
+    return built_file(request, "--installer")
+
+
+@pytest.fixture(scope="session")
+def kvirl_zip(request):
+    return built_file(request, "--zip")
 
 
 @pytest.fixture(scope="session")
@@ -89,6 +113,11 @@ def start_probe(request):
 @pytest.fixture(scope="session")
 def message_box_reader(request):
     return built_file(request, "--message-box-reader")
+
+
+@pytest.fixture(scope="session")
+def launcher(request):
+    return built_file(request, "--launcher")
 
 
 @pytest.fixture(scope="session")

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include "packaging/Identity.h"
 #include "tests/app/UnservedDisplay.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
         QString errorOutput;  // the start of its last line on standard error
         bool alone = true;    // whether that is its only line there
     };
+    const QString version = QStringLiteral("Kvirl %1\n").arg(kvirl::identity::kVersion);
     const QString usage = QStringLiteral("Usage: %1 [options]\n").arg(KVIRL_PROGRAM);
     // An X display named on the command line counts as a display; as nobody serves it, the
     // window cannot open there.
@@ -73,8 +75,8 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
     const QString cannotOpen = "kvirl: cannot open the window on ";
     // clang-format off
     const Case cases[] = {
-        {{"--version"},                              {},          0, "Kvirl 1.00\n", ""},
-        {{"-v"},                                     {},          0, "Kvirl 1.00\n", ""},
+        {{"--version"},                              {},          0, version, ""},
+        {{"-v"},                                     {},          0, version, ""},
         {{"--help"},                                 {},          0, usage, ""},
         {{"--help-all"},                             {},          0, usage, ""},
         {{"-h"},                                     {},          0, usage, ""},

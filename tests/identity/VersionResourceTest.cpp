@@ -239,6 +239,10 @@ TEST_F(Manifest, DeclaresWhatWindowsAsksOfAProgramForWindowsTenAndEleven) {
         const char* pattern;
     };
     const Element elements[] = {
+        {"the program's own identity: version 1.0.0.0, for 64-bit x86",
+         R"(manifestVersion="1\.0">\s*<assemblyIdentity type="win32" )"
+         R"(name="io\.github\.kvirl\.Kvirl" version="1\.0\.0\.0"\s+)"
+         R"(processorArchitecture="amd64"/>)"},
         {"Windows 10 and 11 among the supported systems",
          R"(<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">\s*<application>)"
          R"([^]*<supportedOS Id="\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}"/>[^]*</compatibility>)"},

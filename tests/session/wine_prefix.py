@@ -1,12 +1,13 @@
-"""A Wine prefix of its own for running Kvirl.exe and its helpers on a private X server: made
-fresh, given the fonts a Windows has, served by a wineserver this module starts and ends by its
-process id, and running programs as Windows starts them, with no X11 variable in their
-environment.
+"""A Wine prefix of its own for running Kvirl.exe, its installer and its helpers on a private X
+server: made fresh, given the fonts a Windows has, served by a wineserver this module starts and
+ends by its process id, and running programs as Windows starts them, with no X11 variable in
+their environment.
 """
 
 import os
 import shutil
 import subprocess
+import tempfile
 
 from processes import ProcessError, end_with_parent, stop_process
 
@@ -39,20 +40,36 @@ class WinePrefix:
         # Wine itself needs DISPLAY to reach the X server; the programs it runs get none.
         self.env = x_server.client_environment()
         self.env.update(WINEPREFIX=self.path, WINEDEBUG="-all",
-                        # Wine Mono and Gecko are not wanted, and would be offered in a dialog.
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        with open(self.log_path, "w") as log:
-            # In the foreground, so that its process id is the one this module started; kept
-            # while no Windows program runs, so that one prefix's session serves them all.
-            self.server = subprocess.Popen([WINESERVER, "--foreground", "--persistent"],
-                                           env=self.env, stdin=subprocess.DEVNULL, stdout=log,
-                                           stderr=log, preexec_fn=end_with_parent)
+                        # Wine Mono and Gecko are not wanted, and would be offered in a dialog;
+                        # Wine would make Linux menu entries of the prefix's Start menu in the
+                        # home folder of whoever runs the tests.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        open(self.log_path, "w").close()
+        self.start_server()
         try:
             self.run_to_end([WINE, "wineboot", "--init"], BOOT_TIMEOUT_S)
             self.fonts = self.put_in_fonts()
         except BaseException:
             self.stop()
             raise
+
+    def start_server(self):
+        with open(self.log_path, "a") as log:
+            # In the foreground, so that its process id is the one this module started; kept
+            # while no Windows program runs, so that one prefix's session serves them all.
+            self.server = subprocess.Popen([WINESERVER, "--foreground", "--persistent"],
+                                           env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                           stderr=log, preexec_fn=end_with_parent)
+
+    def save_registry(self):
+        """Has the registry written to the prefix's files (system.reg, user.reg), which the
+        server does as it ends: ends every Windows program of the prefix and the server, and
+        starts a fresh server for what comes next."""
+        self.stop()
+        if self.server.returncode != 0:
+            raise ProcessError(f"wineserver ended with {self.server.returncode}, the registry "
+                               f"perhaps unwritten; see {self.log_path}")
+        self.start_server()
 
     def run_to_end(self, command, timeout_s):
         with open(self.log_path, "a") as log:
@@ -85,20 +102,30 @@ class WinePrefix:
                                 stderr=stderr, text=text, preexec_fn=end_with_parent)
 
     def run(self, program, arguments=(), timeout_s=60):
-        """Runs a console program to its end, with its arguments as they are; returns its
-        output, the Windows line ends dropped. Should it fail, what it and Wine's errors said
-        comes with the failure."""
-        result = subprocess.run([WINE, program, *arguments],
-                                env=dict(self.env, WINEDEBUG="-all,err+all"),
-                                stdin=subprocess.DEVNULL, capture_output=True,
-                                timeout=timeout_s, preexec_fn=end_with_parent)
-        if result.returncode != 0:
+        """Runs a program to its end, with its arguments as they are; returns what it wrote on
+        standard output, the Windows line ends dropped. Should it fail, what it and Wine's
+        errors said comes with the failure."""
+        # Into files rather than pipes: the first program of a session starts Wine's own
+        # services, which go on running with its handles, so a pipe would never close.
+        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+            process = subprocess.Popen([WINE, program, *arguments],
+                                       env=dict(self.env, WINEDEBUG="-all,err+all"),
+                                       stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                       preexec_fn=end_with_parent)
+            try:
+                status = process.wait(timeout=timeout_s)
+            finally:
+                stop_process(process)
+            output.seek(0)
+            errors.seek(0)
+            written, error_written = output.read(), errors.read()
+        if status != 0:
             said = [f"{name}: {text.decode('utf-8', 'replace').strip()}"
-                    for name, text in (("its output", result.stdout),
-                                       ("its error output", result.stderr)) if text.strip()]
-            raise ProcessError(f"{os.path.basename(program)} failed with {result.returncode}; "
+                    for name, text in (("its output", written),
+                                       ("its error output", error_written)) if text.strip()]
+            raise ProcessError(f"{os.path.basename(program)} failed with {status}; "
                                + ("; ".join(said) or "it said nothing"))
-        return result.stdout.decode("utf-8").replace("\r\n", "\n")
+        return written.decode("utf-8").replace("\r\n", "\n")
 
     def stop(self):
         """Ends every Windows program of the prefix and its server."""

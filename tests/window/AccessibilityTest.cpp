@@ -1,6 +1,6 @@
 // The window and its controls as assistive tools read them through Qt's accessibility
 // interfaces. What reaches a screen reader over AT-SPI, events included, is checked end to end
-// (tests/e2e/kvirl_a11y_e2e.py): offscreen, Qt sends no accessibility events at all.
+// (tests/e2e/test_kvirl_accessibility.py): offscreen, Qt sends no accessibility events at all.
 
 #include <gtest/gtest.h>
 

@@ -7,23 +7,21 @@ Kvirl.exe is copied into a folder of its own, started in a fresh Wine prefix on 
 server with Wine's file trace (WINEDEBUG=+pid,+file,+process), left to run a moment and closed as
 a window manager closes it. Of the trace only Kvirl.exe's own lines are read, by the process id
 that its start was given; every name of a file they hold is one it opened or looked for.
-
-    KVIRL_EXE=PATH_TO_KVIRL_EXE python3 -m pytest test_file_trace.py
 """
 
 import getpass
+import logging
 import ntpath
-import os
 import re
 import shutil
 import subprocess
 import time
 
-from Xlib import display as xdisplay
-
 from kvirl_window import close_and_expect_status_0, find_main_window
-from wine_prefix import WINE, WinePrefix, windows_path
-from x_server import XServer
+from processes import end_with_parent, stop_process
+from wine_prefix import WINE, windows_path
+
+logger = logging.getLogger(__name__)
 
 RUN_S = 1.0
 # A process started by the one before it: the image's name, then the process id it was given.
@@ -82,40 +80,28 @@ def place_of(name, folders, exe_folder):
     return None
 
 
-def test_kvirl_exe_looks_only_in_folders_chosen_for_it(tmp_path, monkeypatch):
+def test_kvirl_exe_looks_only_in_folders_chosen_for_it(kvirl_program, wine_prefix,
+                                                       xlib_connection, tmp_path):
     exe_folder = tmp_path / "Kvirl"
     exe_folder.mkdir()
     exe = exe_folder / "Kvirl.exe"
-    shutil.copy(os.environ["KVIRL_EXE"], exe)
+    shutil.copy(kvirl_program, exe)
     trace_path = tmp_path / "trace.txt"
 
-    x_server = XServer(str(tmp_path))
-    try:
-        prefix = WinePrefix(str(tmp_path), x_server)
+    env = dict(wine_prefix.env, WINEDEBUG="+pid,+file,+process")
+    with open(trace_path, "w") as trace:
+        # As WinePrefix.start starts a program, with the trace asked for.
+        process = subprocess.Popen(
+            [WINE, "cmd", "/c", "set DISPLAY=&& " + windows_path(exe)], env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace,
+            # In its own folder, as its shortcut starts it.
+            cwd=exe_folder, preexec_fn=end_with_parent)
         try:
-            env = dict(prefix.env, WINEDEBUG="+pid,+file,+process")
-            with open(trace_path, "w") as trace:
-                # As WinePrefix.start starts a program, with the trace asked for.
-                process = subprocess.Popen(
-                    [WINE, "cmd", "/c", "set DISPLAY=&& " + windows_path(exe)], env=env,
-                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=trace,
-                    # In its own folder, as its shortcut starts it.
-                    cwd=exe_folder)
-                monkeypatch.setenv("XAUTHORITY", x_server.client_auth)
-                connection = xdisplay.Display(x_server.name)
-                try:
-                    window = find_main_window(connection, process)
-                    time.sleep(RUN_S)
-                    close_and_expect_status_0(connection, window, process)
-                finally:
-                    connection.close()
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
+            window = find_main_window(xlib_connection, process)
+            time.sleep(RUN_S)
+            close_and_expect_status_0(xlib_connection, window, process)
         finally:
-            prefix.stop()
-    finally:
-        x_server.stop()
+            stop_process(process)
 
     with open(trace_path, errors="replace") as trace:
         lines = trace.read().splitlines()
@@ -127,12 +113,12 @@ def test_kvirl_exe_looks_only_in_folders_chosen_for_it(tmp_path, monkeypatch):
         seen.setdefault(place_of(name, folders, exe_folder), []).append(name)
     for place, in_place in seen.items():
         if place is not None:
-            print(f"{len(in_place)} names in {place}")
+            logger.info(f"{len(in_place)} names in {place}")
     elsewhere = seen.get(None, [])
     # Names without a drive are devices and pipes (CONIN$, pipe\...), not files in a folder.
     files_elsewhere = [name for name in elsewhere if re.match(r"^[A-Za-z]:", name)]
     for name in elsewhere:
-        print(("ELSEWHERE: " if name in files_elsewhere else "a device: ") + name)
+        logger.info(("ELSEWHERE: " if name in files_elsewhere else "a device: ") + name)
     assert not files_elsewhere, (
         "Kvirl.exe opened or looked for files outside the folders chosen for it:\n  "
         + "\n  ".join(files_elsewhere))

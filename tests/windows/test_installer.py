@@ -7,33 +7,32 @@ fresh Wine prefix, with what it wrote read back from the prefix's files and regi
   added.
 - The installed Kvirl.exe opens its window «Квирл» and closes with status 0.
 - Installed again, the entry is replaced: still one entry, the same files.
-- The entry's UninstallString, run with /S, removes all of it. NSIS's uninstaller copies itself
-  to the temporary folder and returns at once; the copy removes the rest and can only ask for
-  itself to be deleted at the next restart. So once the prefix's server has ended (every program
-  of the prefix has), the files and registry values are those before the install but for that
-  copy and that request.
+- The entry's QuietUninstallString, run as Windows runs a command line (windows_launcher),
+  removes all of it. NSIS's uninstaller copies itself to the temporary folder and returns at
+  once; the copy removes the rest and can only ask for itself to be deleted at the next restart.
+  So once the copy has ended too (the launcher waits for every process the uninstaller starts),
+  the files and registry values are those before the install but for that copy and that
+  request.
 
-The prefix's server is not kept running, so that it ends when the prefix's last program does
-(wineserver --wait) and has then written the registry to its files.
-
-    KVIRL_INSTALLER=... KVIRL_ZIP=... python3 -m pytest test_installer.py
+The prefix's server keeps the registry in memory and writes it to the prefix's files as it ends;
+the test reads them with every program of the prefix ended and its server ended and started
+again (WinePrefix.save_registry).
 """
 
+import logging
 import os
 import re
 import struct
 import subprocess
 import zipfile
 
-import pytest
-from Xlib import display as xdisplay
-
 from kvirl_window import check_client_area, close_and_expect_status_0, find_main_window
-from wine_prefix import WINE, WINESERVER
-from x_server import XServer
+from processes import end_with_parent, stop_process
+from wine_prefix import WINE
+
+logger = logging.getLogger(__name__)
 
 NAME = "Квирл"
-VERSION = "1.00"
 PUBLISHER = "the Kvirl developers"
 INSTALL_DIR = "C:\\Program Files\\Kvirl"
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
@@ -54,61 +53,36 @@ WINE_OWN_KEYS = (
 
 
 # ---------------------------------------------------------------------------------------------
-# The prefix
+# The prefix's files and registry
 
 
-class Prefix:
-    def __init__(self, path, x_server):
-        self.path = path
-        self.env = dict(x_server.client_environment(), WINEPREFIX=path, WINEDEBUG="-all",
-                        # Wine Mono and Gecko are not wanted and would be offered in a dialog;
-                        # Wine would make Linux menu entries of the Start menu's shortcuts in
-                        # the home folder of whoever runs the test.
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-        self.run(["wineboot", "--init"])
+def host_path(prefix, windows_path):
+    drive, rest = windows_path.split(":\\", 1)
+    assert drive.upper() == "C", windows_path
+    return os.path.join(prefix.path, "drive_c", *rest.split("\\"))
 
-    def run(self, command):
-        """Runs a program of the prefix and waits until the prefix's last program has ended."""
-        result = subprocess.run([WINE, *command], env=self.env, stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=TIMEOUT_S)
-        self.wait()
-        assert result.returncode == 0, (
-            f"{' '.join(command)} ended with status {result.returncode}: "
-            f"{result.stderr.decode(errors='replace')}")
 
-    def start(self, command):
-        return subprocess.Popen([WINE, *command], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def prefix_files(prefix):
+    """Every file and folder of drive C:, as Windows names them."""
+    names = set()
+    root = os.path.join(prefix.path, "drive_c")
+    for folder, subfolders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        for name in subfolders + files:
+            path = name if relative == "." else os.path.join(relative, name)
+            names.add("C:\\" + path.replace("/", "\\"))
+    return names
 
-    def wait(self):
-        subprocess.run([WINESERVER, "--wait"], env=self.env, timeout=TIMEOUT_S, check=True)
 
-    def kill(self):
-        subprocess.run([WINESERVER, "--kill"], env=self.env, timeout=TIMEOUT_S)
-
-    def host_path(self, windows_path):
-        drive, rest = windows_path.split(":\\", 1)
-        assert drive.upper() == "C", windows_path
-        return os.path.join(self.path, "drive_c", *rest.split("\\"))
-
-    def files(self):
-        """Every file and folder of drive C:, as Windows names them."""
-        names = set()
-        root = os.path.join(self.path, "drive_c")
-        for folder, subfolders, files in os.walk(root):
-            relative = os.path.relpath(folder, root)
-            for name in subfolders + files:
-                path = name if relative == "." else os.path.join(relative, name)
-                names.add("C:\\" + path.replace("/", "\\"))
-        return names
-
-    def registry(self):
-        """The machine's and the user's keys: {key: {value name: value as stored}}."""
-        keys = {}
-        for file_name, root in (("system.reg", "HKLM"), ("user.reg", "HKCU")):
-            with open(os.path.join(self.path, file_name), encoding="utf-8") as reg_file:
-                keys.update(read_reg_file(reg_file.read(), root))
-        return keys
+def prefix_registry(prefix):
+    """The machine's and the user's keys: {key: {value name: value as stored}}, as the server
+    has them once it has written them out."""
+    prefix.save_registry()
+    keys = {}
+    for file_name, root in (("system.reg", "HKLM"), ("user.reg", "HKCU")):
+        with open(os.path.join(prefix.path, file_name), encoding="utf-8") as reg_file:
+            keys.update(read_reg_file(reg_file.read(), root))
+    return keys
 
 
 def read_reg_file(text, root):
@@ -254,38 +228,42 @@ def installed_files(zip_path):
     return contents
 
 
-@pytest.fixture
-def prefix(tmp_path, monkeypatch):
-    x_server = XServer(str(tmp_path))
-    monkeypatch.setenv("XAUTHORITY", x_server.client_auth)
-    made = None
+def start(prefix, launcher, command_line):
+    """Starts a command line as Windows starts one from a shortcut or the Add/Remove Programs
+    entry: split as Windows splits it, with no DISPLAY."""
+    return subprocess.Popen([WINE, launcher, command_line], env=prefix.env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            preexec_fn=end_with_parent)
+
+
+def run_to_the_end(prefix, launcher, command_line):
+    """Runs a command line as `start` does and waits until it and all it started have ended."""
+    process = start(prefix, launcher, command_line)
     try:
-        made = Prefix(str(tmp_path / "wine"), x_server)
-        made.x_server = x_server
-        yield made
+        status = process.wait(timeout=TIMEOUT_S)
     finally:
-        if made is not None:
-            made.kill()
-        x_server.stop()
+        stop_process(process)
+    assert status == 0, f"{command_line} ended with status {status}"
 
 
-def check_installed(prefix, files_before, registry_before, zip_path):
+def check_installed(prefix, files_before, registry_before, zip_path, version):
     contents = installed_files(zip_path)
     wanted_files = {INSTALL_DIR, INSTALL_DIR + "\\Uninstall.exe", SHORTCUT}
     for name in contents:
         parts = name.rstrip("/").split("/")
         wanted_files |= {"\\".join([INSTALL_DIR, *parts[:length]])
                          for length in range(1, len(parts) + 1)}
-    added = prefix.files() - files_before
+    added = prefix_files(prefix) - files_before
     assert added == wanted_files, (
         f"files not added: {sorted(wanted_files - added)}; added, not wanted: "
         f"{sorted(added - wanted_files)}")
     for name, data in contents.items():
         if not name.endswith("/"):
-            with open(prefix.host_path(INSTALL_DIR + "\\" + name.replace("/", "\\")), "rb") as f:
+            with open(host_path(prefix, INSTALL_DIR + "\\" + name.replace("/", "\\")),
+                      "rb") as f:
                 assert f.read() == data, f"the installed {name} is not the zip's"
 
-    with open(prefix.host_path(SHORTCUT), "rb") as shortcut:
+    with open(host_path(prefix, SHORTCUT), "rb") as shortcut:
         target, strings, icon_index = read_shortcut(shortcut.read())
     exe = INSTALL_DIR + "\\Kvirl.exe"
     assert target is not None and target.lower() == exe.lower(), f"the shortcut leads to {target}"
@@ -293,62 +271,64 @@ def check_installed(prefix, files_before, registry_before, zip_path):
         f"the shortcut's icon is {strings.get('icon')}, {icon_index}")
     assert strings.get("working folder", "").lower() == INSTALL_DIR.lower(), strings
 
-    registry = prefix.registry()
+    registry = prefix_registry(prefix)
     entries = uninstall_entries(registry)
     assert list(entries) == [ENTRY_KEY], f"entries called {NAME}: {sorted(entries)}"
     values = entries[ENTRY_KEY]
-    strings = {name: string_value(values[name]) for name in
-               ("DisplayName", "DisplayVersion", "Publisher", "DisplayIcon", "UninstallString")}
-    assert strings == {
-        "DisplayName": NAME, "DisplayVersion": VERSION, "Publisher": PUBLISHER,
-        "DisplayIcon": exe + ",0", "UninstallString": f'"{INSTALL_DIR}\\Uninstall.exe"'}
+    wanted_strings = {
+        "DisplayName": NAME, "DisplayVersion": version, "Publisher": PUBLISHER,
+        "DisplayIcon": exe + ",0", "InstallLocation": INSTALL_DIR,
+        "UninstallString": f'"{INSTALL_DIR}\\Uninstall.exe"',
+        # What a package manager runs to uninstall without asking.
+        "QuietUninstallString": f'"{INSTALL_DIR}\\Uninstall.exe" /S'}
+    strings = {name: string_value(values[name]) for name in wanted_strings if name in values}
+    assert strings == wanted_strings
     size_kb = sum(len(data) for data in contents.values()) // 1024
     assert abs(dword_value(values["EstimatedSize"]) - size_kb) <= 64, values["EstimatedSize"]
     assert dword_value(values["NoModify"]) == 1 and dword_value(values["NoRepair"]) == 1
     # Nothing else in the registry: the entry's key is all the installer adds.
     assert difference(registry_before, registry) == [f"added key {ENTRY_KEY}"]
-    return strings["UninstallString"]
+    return strings["QuietUninstallString"]
 
 
-def test_installs_runs_installs_again_and_uninstalls_cleanly(prefix, tmp_path):
-    installer = os.environ["KVIRL_INSTALLER"]
-    zip_path = os.environ["KVIRL_ZIP"]
-    files_before, registry_before = prefix.files(), prefix.registry()
+def test_installs_runs_installs_again_and_uninstalls_cleanly(wine_prefix, xlib_connection,
+                                                             installer, kvirl_zip,
+                                                             kvirl_version, launcher):
+    registry_before = prefix_registry(wine_prefix)
+    files_before = prefix_files(wine_prefix)
 
-    prefix.run([installer, "/S"])
-    uninstall = check_installed(prefix, files_before, registry_before, zip_path)
+    wine_prefix.run(installer, ["/S"], timeout_s=TIMEOUT_S)
+    uninstall = check_installed(wine_prefix, files_before, registry_before, kvirl_zip,
+                                kvirl_version)
 
-    process = prefix.start([INSTALL_DIR + "\\Kvirl.exe"])
-    connection = xdisplay.Display(prefix.x_server.name)
+    # As the Start menu's shortcut starts it.
+    process = start(wine_prefix, launcher, f'"{INSTALL_DIR}\\Kvirl.exe"')
     try:
-        window = find_main_window(connection, process)
+        window = find_main_window(xlib_connection, process)
         check_client_area(window)
-        close_and_expect_status_0(connection, window, process)
+        close_and_expect_status_0(xlib_connection, window, process)
     finally:
-        connection.close()
-        if process.poll() is None:
-            process.kill()
-    prefix.wait()
+        stop_process(process)
 
-    prefix.run([installer, "/S"])
-    assert check_installed(prefix, files_before, registry_before, zip_path) == uninstall
+    wine_prefix.run(installer, ["/S"], timeout_s=TIMEOUT_S)
+    assert check_installed(wine_prefix, files_before, registry_before, kvirl_zip,
+                           kvirl_version) == uninstall
 
-    uninstaller = re.fullmatch(r'"([^"]+)"', uninstall).group(1)
-    prefix.run([uninstaller, "/S"])
+    run_to_the_end(wine_prefix, launcher, uninstall)
 
     # What the uninstaller's copy leaves: itself in a folder of the temporary folder, and the
     # request that both be deleted at the next restart.
-    left = sorted(prefix.files() - files_before)
+    registry = prefix_registry(wine_prefix)
+    left = sorted(prefix_files(wine_prefix) - files_before)
     temp_copy = [name for name in left if re.search(r"\\Temp\\~nsu[^\\]*\.tmp($|\\)", name)]
-    print("the uninstaller's temporary copy:", temp_copy)
+    logger.info(f"the uninstaller's temporary copy: {temp_copy}")
     assert left == temp_copy, f"left behind: {sorted(set(left) - set(temp_copy))}"
-    removed = sorted(files_before - prefix.files())
+    removed = sorted(files_before - prefix_files(wine_prefix))
     assert not removed, f"removed, though there before: {removed}"
-    registry = prefix.registry()
     changes = difference(registry_before, registry)
     restart_request = [line for line in changes
                        if line.startswith(f"{SESSION_MANAGER_KEY}: PendingFileRenameOperations ")]
-    print("the uninstaller's request:", restart_request)
+    logger.info(f"the uninstaller's request: {restart_request}")
     requested = registry.get(SESSION_MANAGER_KEY, {}).get("PendingFileRenameOperations")
     if requested is not None:
         # str(7): a list of strings, pairs of a file and its new name, empty for "delete".

@@ -6,7 +6,12 @@ server, both ways a Windows program is started:
   reads its text and presses OK (windows_message_box_reader), and the program ends with its
   status;
 - with QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES set: no box, the same text on standard output
-  (usage, version) or standard error (refusals).
+  (usage, version) or standard error (refusals);
+- on a console: no box, the version on the console (windows_launcher --console, which reads the
+  console's text back). Wine 8.0 gives a GUI program started with CREATE_NEW_CONSOLE no console
+  at all, so there Kvirl.exe rightly answers in a box; it attaches a GUI program started without
+  that flag to the console of the process that starts it, so the launcher makes a console of its
+  own and starts Kvirl.exe on it.
 
 Every start here is answered or refused, so each one is ended by the box's closing or by itself;
 a box left open would keep the program waiting for ever.
@@ -31,18 +36,19 @@ READER_TIMEOUT_S = 20
 EXIT_TIMEOUT_S = 60
 
 
-def usage(text):
+# Whether a text is what the command line must answer, given the version the build states.
+def usage(text, _version):
     return text.startswith("Usage: ") and "--help" in text and "--version" in text
 
 
-def version(text):
-    return text == "Kvirl 1.00"
+def version(text, kvirl_version):
+    return text == f"Kvirl {kvirl_version}"
 
 
 def refusal_naming(word):
     # In Qt's Russian for an unknown option, in Kvirl's English for an argument.
     quoted = (f"'{word}'", f"«{word}»")
-    return lambda text: text.startswith("Kvirl: ") and any(q in text for q in quoted)
+    return lambda text, _version: text.startswith("Kvirl: ") and any(q in text for q in quoted)
 
 
 # The arguments, the status, and what the text must be; an answer goes to standard output, a
@@ -95,8 +101,8 @@ def read(path):
 
 @CASES
 def test_started_plainly_it_answers_in_a_box(wine_prefix, x_server, kvirl_program,
-                                             message_box_reader, work_dir, arguments, status,
-                                             is_wanted):
+                                             kvirl_version, message_box_reader, work_dir,
+                                             arguments, status, is_wanted):
     kvirl, stdout_path, stderr_path = start(wine_prefix, kvirl_program, arguments, work_dir,
                                             "box")
     try:
@@ -111,7 +117,8 @@ def test_started_plainly_it_answers_in_a_box(wine_prefix, x_server, kvirl_progra
             f"{len(seen)} windows titled {WINDOW_TITLE} for {' '.join(arguments)}: the box and " \
             "another"
         text = wine_prefix.run(message_box_reader, [WINDOW_TITLE, str(READER_TIMEOUT_S)]).strip()
-        assert is_wanted(text), f"the box for {' '.join(arguments)} reads {text!r}"
+        assert is_wanted(text, kvirl_version), \
+            f"the box for {' '.join(arguments)} reads {text!r}"
         exit_status = wait_for_exit(kvirl, arguments)
         assert exit_status == status, \
             f"Kvirl.exe {' '.join(arguments)} ended with {exit_status}, not {status}"
@@ -125,8 +132,9 @@ def test_started_plainly_it_answers_in_a_box(wine_prefix, x_server, kvirl_progra
 
 @CASES
 def test_with_no_boxes_asked_it_answers_on_the_standard_handles(wine_prefix, x_server,
-                                                                kvirl_program, work_dir,
-                                                                arguments, status, is_wanted):
+                                                                kvirl_program, kvirl_version,
+                                                                work_dir, arguments, status,
+                                                                is_wanted):
     kvirl, stdout_path, stderr_path = start(wine_prefix, kvirl_program, arguments, work_dir,
                                             "handles", no_boxes=True)
     try:
@@ -137,9 +145,36 @@ def test_with_no_boxes_asked_it_answers_on_the_standard_handles(wine_prefix, x_s
         written, other = read(stdout_path), read(stderr_path)
         if status != 0:
             written, other = other, written
-        assert is_wanted(written.strip()), \
+        assert is_wanted(written.strip(), kvirl_version), \
             f"Kvirl.exe {' '.join(arguments)} with {NO_BOXES} wrote {written!r}"
         assert other == "", f"Kvirl.exe {' '.join(arguments)} also wrote {other!r}"
         assert not boxes_on_screen(x_server), f"a box came although {NO_BOXES} is set"
     finally:
         stop_process(kvirl)
+
+
+def test_on_a_console_it_answers_there(wine_prefix, x_server, kvirl_program, kvirl_version,
+                                       launcher, work_dir):
+    stdout_path = os.path.join(work_dir, "console.stdout")
+    stderr_path = os.path.join(work_dir, "console.stderr")
+    line = f"{windows_path(kvirl_program)} --version"
+    with open(stdout_path, "w") as stdout, open(stderr_path, "w") as stderr:
+        process = subprocess.Popen([WINE, launcher, "--console", line], env=wine_prefix.env,
+                                   stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                                   preexec_fn=end_with_parent)
+    try:
+        deadline = time.monotonic() + EXIT_TIMEOUT_S
+        while process.poll() is None:
+            assert not boxes_on_screen(x_server), "on a console Kvirl.exe answered in a box"
+            assert time.monotonic() < deadline, "Kvirl.exe --version on a console did not end"
+            time.sleep(0.1)
+        assert not boxes_on_screen(x_server), "on a console Kvirl.exe answered in a box"
+        assert process.returncode == 0, \
+            f"Kvirl.exe --version on a console ended with {process.returncode}: " \
+            f"{read(stderr_path)!r}"
+        assert read(stderr_path) == "", f"the launcher said {read(stderr_path)!r}"
+        console = read(stdout_path).strip().splitlines()
+        assert console == [f"Kvirl {kvirl_version}"], f"the console reads {console!r}"
+        logger.info(f"on a console: {console[0]!r}, status 0, no box")
+    finally:
+        stop_process(process)
