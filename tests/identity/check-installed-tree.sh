@@ -4,10 +4,14 @@
 # metainfo, that the metainfo and the manual page carry the program's version and release date,
 # and that desktop-file-validate and appstreamcli accept them, on their own and as a tree.
 #
-#   check-installed-tree.sh <build dir> <app id> <executable's folder under the prefix>
+#   check-installed-tree.sh <build dir> <executable's folder under the prefix>
 #                           <folder of the built icons> <version>
 set -euo pipefail
-build=$1 app_id=$2 bin_dir=$3 icon_dir=$4 version=$5
+build=$1 bin_dir=$2 icon_dir=$3 version=$4
+# The application id, written out here rather than taken from the build: the desktop entry's file
+# name, the metainfo's id and the icons' names are how desktops and software centres find Kvirl,
+# and a changed id, even in its case, loses it there.
+app_id=io.github.kvirl.Kvirl
 # The sizes the icon theme gets, written out here rather than taken from the list that installs
 # them, so that a size dropped from that list shows.
 sizes=(16 32 48 64 128 256)
@@ -36,11 +40,24 @@ fi
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ $(entry Name) == "Квирл" ]] || fail "desktop entry Name is '$(entry Name)'"
 [[ $(entry Categories) == "Game;Amusement;" ]] || fail "desktop entry Categories is '$(entry Categories)'"
+# A window program: a launcher that opened a terminal beside it would be wrong.
+[[ $(entry Terminal) == false ]] || fail "desktop entry Terminal is '$(entry Terminal)', not false"
+[[ $(entry Icon) == "$app_id" ]] || fail "desktop entry Icon is '$(entry Icon)', not $app_id"
+
+# The metainfo names the component, its desktop entry and the executable it provides.
+metainfo_element() { sed -n "s|.*<$1[^>]*>\([^<]*\)</$1>.*|\1|p" "$metainfo"; }
+[[ $(metainfo_element id) == "$app_id" ]] || fail "the metainfo's id is '$(metainfo_element id)', not $app_id"
+[[ $(metainfo_element launchable) == "$app_id.desktop" ]] ||
+    fail "the metainfo launches '$(metainfo_element launchable)', not $app_id.desktop"
 
 exec_name=$(entry Exec)
 exec_name=${exec_name%% *}
 [[ -x $prefix/usr/$bin_dir/$exec_name ]] ||
     fail "Exec=$exec_name is not an installed executable in $bin_dir"
+binary=$(metainfo_element binary)
+[[ $binary == "$exec_name" ]] || fail "the metainfo's <binary> is '$binary', not the desktop entry's Exec $exec_name"
+[[ -x $prefix/usr/$bin_dir/$binary ]] ||
+    fail "the metainfo's <binary> $binary is not an installed executable in $bin_dir"
 manual=$share/man/man6/$exec_name.6
 [[ -f $manual ]] || fail "no manual page $exec_name(6)"
 
