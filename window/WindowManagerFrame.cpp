@@ -82,6 +82,9 @@ FrameMargins WaitForFrameExtents(xcb_connection_t* connection, xcb_window_t wind
 }  // namespace
 
 std::optional<FrameMargins> FrameBeforeShowing(QWidget& window) {
+    // Only Qt's X11 platform has a window manager to ask; the offscreen platform answers for
+    // the X11 interface too, with no connection behind it.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) return std::nullopt;
     xcb_connection_t* connection = x11->connection();
