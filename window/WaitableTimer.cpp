@@ -96,8 +96,11 @@ WaitableTimer::~WaitableTimer() {
 }
 
 // Windows counts the periods from the moment it is armed. A signal of the schedule before, not
-// yet taken, is taken here and dropped, as arming a timerfd clears its expirations; a single
-// shot whose signal was taken has none left (the repaint pacer arms one for every repaint).
+// yet taken, is taken here and dropped, as arming a timerfd clears its expirations. Arming
+// leaves the signal as it was, so the old schedule is cancelled before its signal is taken: an
+// expiration of it that came between the taking and the arming would fire the new schedule
+// early. A single shot whose signal was taken has no schedule left and needs neither (the
+// repaint pacer arms one for every repaint).
 void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds period) {
     if (handle_ == nullptr) {
         WatchTheEventLoop();
@@ -108,8 +111,10 @@ void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::millisecond
             throw FatalError("more waitable timers armed at once than a wait takes");
         Armed().push_back(this);
     }
-    if (mayBeSignalled_ && WaitForSingleObject(handle_, 0) == WAIT_FAILED)
-        Fail("WaitForSingleObject");
+    if (mayBeSignalled_) {
+        if (!CancelWaitableTimer(handle_)) Fail("CancelWaitableTimer");
+        if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
+    }
     mayBeSignalled_ = true;
     periodic_ = period.count() != 0;
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
