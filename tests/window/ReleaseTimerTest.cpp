@@ -1,5 +1,6 @@
 // The pacer's release timer, checked by the schedule it leaves in the kernel: armed once, to the
-// nanosecond of the delay asked for, never to a whole millisecond.
+// nanosecond of the delay asked for, never to a whole millisecond; and by what its start throws
+// when the kernel refuses the timerfd.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include "window/ReleaseTimer.h"
 
 #if defined(Q_OS_LINUX)
+#include <sys/resource.h>
 #include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "core/FatalError.h"
 
 namespace kvirl::testing {
 namespace {
@@ -63,6 +68,34 @@ TEST(ReleaseTimerTest, ArmsOnceForTheDelayToTheNanosecondAndFiresOnce) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts.count() == 2; }, 1'000));
     QTest::qWait(20);
     EXPECT_EQ(timeouts.count(), 2);
+}
+
+// With no descriptor left, the timerfd cannot be made: start() throws the failure, naming the
+// call, as Timer1's start does, and the timer is not waiting; failed() is for a failure found at
+// a wake-up, which has no caller to throw to.
+TEST(ReleaseTimerTest, AStartTheSystemRefusesThrowsNamingTheCall) {
+    ReleaseTimer timer;
+    const QSignalSpy failures(&timer, &ReleaseTimer::failed);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The descriptor the process would get next is the lowest free one.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::string thrown;
+    try {
+        timer.start(1ms);
+    } catch (const FatalError& failure) {
+        thrown = failure.what();
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(thrown, "timerfd_create: Too many open files");
+    EXPECT_FALSE(timer.isActive());
+    QTest::qWait(20);
+    EXPECT_EQ(failures.count(), 0);
 }
 
 }  // namespace

@@ -21,11 +21,16 @@
 #include <windows.h>
 
 #include <QAbstractEventDispatcher>
+#include <QEvent>
+#include <QStringList>
+#include <QWidget>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/FatalError.h"
+#include "window/RepaintPacer.h"
 #else
 #include <filesystem>
 #endif
@@ -168,7 +173,8 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
 }
 
 // A wait takes 63 handles at most besides the message queue: a timer more than that is refused
-// when it starts, and the others tick on.
+// when it starts, Timer1 and the release timer alike by a throw from start(), which the repaint
+// pacer gives by its failed(); the others tick on.
 TEST_F(TickTimerScheduleTest, ATimerMoreThanAWaitTakesIsRefused) {
     std::vector<std::unique_ptr<TickTimer>> others;
     for (int i = 1; i < MAXIMUM_WAIT_OBJECTS - 1; ++i) {
@@ -177,15 +183,39 @@ TEST_F(TickTimerScheduleTest, ATimerMoreThanAWaitTakesIsRefused) {
         others.back()->start();
     }
     Start(1);
+    const std::string refused = "more waitable timers armed at once than a wait takes";
+
     TickTimer oneMore;
     oneMore.setInterval(1);
     try {
         oneMore.start();
         ADD_FAILURE() << "a timer past the most a wait takes started";
     } catch (const FatalError& failure) {
-        EXPECT_STREQ(failure.what(), "more waitable timers armed at once than a wait takes");
+        EXPECT_EQ(failure.what(), refused);
     }
     EXPECT_FALSE(oneMore.isActive());
+
+    ReleaseTimer oneMoreRelease;
+    try {
+        oneMoreRelease.start(1ms);
+        ADD_FAILURE() << "a release timer past the most a wait takes started";
+    } catch (const FatalError& failure) {
+        EXPECT_EQ(failure.what(), refused);
+    }
+    EXPECT_FALSE(oneMoreRelease.isActive());
+
+    // Two repaints within a refresh interval: the second is held, on the release timer.
+    QWidget window;
+    RepaintPacer pacer(window);
+    QStringList paced;
+    QObject::connect(&pacer, &RepaintPacer::failed,
+                     [&](const QString& message) { paced.append(message); });
+    for (int i = 0; i < 2; ++i) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+    }
+    EXPECT_EQ(paced, QStringList{QString::fromStdString(refused)});
+
     EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 5; }, 5'000));
 }
 #endif
