@@ -1,7 +1,7 @@
 // Windows' waitable timer belongs to the application's thread, whose event loop waits on the
-// armed timers' handles: a timer made there and armed or released from a second thread, and one
-// made on the second thread, are refused with a fatal error naming the operation, and the
-// timers of the application's thread are left as they were.
+// armed timers' handles: a timer made there and armed, released or destroyed from a second
+// thread, and one made on the second thread, are refused with a fatal error naming the
+// operation, and the timers of the application's thread are left as they were.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/FatalError.h"
+#include "window/ReleaseTimer.h"
+#include "window/TickTimer.h"
 #include "window/WaitableTimer.h"
 
 namespace kvirl::testing {
@@ -82,6 +85,33 @@ TEST(WaitableTimerTest, AnOperationOnASecondThreadIsRefusedNamingIt) {
 TEST(WaitableTimerTest, ATimerMadeOnASecondThreadIsRefused) {
     EXPECT_EQ(ThrownOnASecondThread([] { WaitableTimer timer; }),
               "WaitableTimer::WaitableTimer: not on the application's thread");
+}
+
+// Timer1 and the release timer, made on the application's thread and started from a second one:
+// the refused arming is what their start() throws, not the release that stops them after it.
+TEST(WaitableTimerTest, ATimerStartedOnASecondThreadThrowsTheRefusedArming) {
+    const std::string refused = "WaitableTimer::Arm: not on the application's thread";
+    TickTimer timer1;
+    timer1.setInterval(1);
+    EXPECT_EQ(ThrownOnASecondThread([&] { timer1.start(); }), refused);
+    EXPECT_FALSE(timer1.isActive());
+    ReleaseTimer release;
+    EXPECT_EQ(ThrownOnASecondThread([&] { release.start(1ms); }), refused);
+    EXPECT_FALSE(release.isActive());
+}
+
+// A destructor cannot throw: a timer that holds a system timer, destroyed on a second thread,
+// ends the program with the message its operations throw.
+TEST(WaitableTimerDeathTest, ATimerDestroyedOnASecondThreadEndsTheProgramNamingIt) {
+    // Qt's fatal message on the standard error, which the death test reads, console or not.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    EXPECT_DEATH(
+        {
+            auto* timer = new WaitableTimer;
+            timer->Arm(10s, 0ms);
+            ThrownOnASecondThread([timer] { delete timer; });
+        },
+        "WaitableTimer::~WaitableTimer: not on the application's thread");
 }
 
 }  // namespace
