@@ -8,13 +8,12 @@ ReleaseTimer::ReleaseTimer(QObject* parent) : QObject(parent) {
     connect(&system_, &SystemTimer::woken, this, &ReleaseTimer::Fire);
 }
 
-// The system's timer is made at the first start, so that a failure to make it is told like any
-// other.
 void ReleaseTimer::start(std::chrono::nanoseconds delay) {
     try {
         system_.Arm(delay, std::chrono::milliseconds::zero());
-    } catch (const FatalError& failure) {
-        return Fail(failure.what());
+    } catch (const FatalError&) {
+        Stop();
+        throw;
     }
     active_ = true;
 }
@@ -24,16 +23,19 @@ void ReleaseTimer::Fire() {
     try {
         due = system_.TakeExpirations();
     } catch (const FatalError& failure) {
-        return Fail(failure.what());
+        Stop();
+        emit failed(QString::fromStdString(failure.what()));
+        return;
     }
     if (!due) return;
     active_ = false;
     emit timeout();
 }
 
-void ReleaseTimer::Fail(const char* what) {
+// After a failure: nothing more comes of the system's timer.
+void ReleaseTimer::Stop() {
     active_ = false;
-    emit failed(QString::fromStdString(what));
+    system_.Release();
 }
 
 }  // namespace kvirl

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/FatalError.h"
+
 namespace kvirl {
 
 namespace {
@@ -48,7 +50,11 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
         sinceRepaint_.start();
         return false;
     }
-    release_.start(hold);
+    try {
+        release_.start(hold);
+    } catch (const FatalError& failure) {
+        emit failed(QString::fromStdString(failure.what()));
+    }
     return true;
 }
 

@@ -34,7 +34,8 @@ class RepaintPacer : public QObject {
     explicit RepaintPacer(QWidget& window);
 
   signals:
-    // The release timer failed; held repaints can no longer be let through.
+    // The release timer failed, at its start or at its wake-up; held repaints can no longer be
+    // let through.
     void failed(const QString& message);
 
   protected:

@@ -3,12 +3,14 @@
 #include <QObject>
 #include <chrono>
 
+#include "window/SystemTimerOperations.h"
+
 class QSocketNotifier;
 
 namespace kvirl {
 
 // A timerfd on the monotonic clock, whose schedule the kernel keeps, watched by the event loop.
-// Its operations are described in window/SystemTimer.h.
+// Its operations are described in window/SystemTimerOperations.h.
 class TimerFd : public QObject {
     Q_OBJECT
 
@@ -28,5 +30,7 @@ class TimerFd : public QObject {
     // A child of the timer: a released timer's notifier is deleted later, or with the timer.
     QSocketNotifier* notifier_ = nullptr;
 };
+
+static_assert(SystemTimerOperations<TimerFd>);
 
 }  // namespace kvirl

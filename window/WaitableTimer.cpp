@@ -4,12 +4,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "core/FatalError.h"
 
@@ -30,6 +34,19 @@ std::string Failure(const char* call) {
 
 [[noreturn]] void Fail(const char* call) {
     throw FatalError(Failure(call));
+}
+
+// What an operation of a timer called on a thread other than the application's says; nothing
+// on that thread.
+std::string OffTheApplicationsThread(const char* operation) {
+    const QCoreApplication* const application = QCoreApplication::instance();
+    if (application != nullptr && QThread::currentThread() == application->thread()) return {};
+    return std::string("WaitableTimer::") + operation + ": not on the application's thread";
+}
+
+void RequireTheApplicationsThread(const char* operation) {
+    if (std::string refused = OffTheApplicationsThread(operation); !refused.empty())
+        throw FatalError(refused);
 }
 
 HANDLE MakeTimer() {
@@ -82,34 +99,60 @@ constexpr std::size_t kMostWaitedOn = MAXIMUM_WAIT_OBJECTS - 1;
 
 }  // namespace
 
-// The armed timers, which the event loop's thread waits on. Only that thread arms, releases and
-// waits, so nothing else touches them.
-std::vector<WaitableTimer*>& WaitableTimer::Armed() {
-    static std::vector<WaitableTimer*> timers;
-    return timers;
+// What the waitable timers of the process share, all in the application's thread: the armed
+// timers, which its event loop's wait takes, and that event loop. It has no lock, because every
+// operation of a timer checks that it runs on that thread; the wait, which runs for every tick,
+// is the event loop's own and is not checked.
+struct WaitableTimer::Shared {
+    std::vector<WaitableTimer*> armed;
+    QPointer<QAbstractEventDispatcher> watched;
+    // The loop wakes first from its own wait, which follows the program's at once: the timers
+    // were looked at just now.
+    bool lookedJustNow = false;
+};
+
+WaitableTimer::Shared& WaitableTimer::TheShared() {
+    static Shared shared;
+    return shared;
 }
 
-WaitableTimer::WaitableTimer(QObject* parent) : QObject(parent) {}
+WaitableTimer::WaitableTimer(QObject* parent) : QObject(parent) {
+    RequireTheApplicationsThread("WaitableTimer");
+}
 
+// A destructor cannot throw: on another thread it ends the program itself, with the message the
+// other operations throw.
 WaitableTimer::~WaitableTimer() {
+    if (handle_ != nullptr) {
+        if (const std::string refused = OffTheApplicationsThread("~WaitableTimer");
+            !refused.empty())
+            qFatal("%s", refused.c_str());
+    }
     Release();
 }
 
 // Windows counts the periods from the moment it is armed. A signal of the schedule before, not
-// yet taken, is taken here and dropped, as arming a timerfd clears its expirations; a single
-// shot whose signal was taken has none left (the repaint pacer arms one for every repaint).
+// yet taken, is taken here and dropped, as arming a timerfd clears its expirations. Arming
+// leaves the signal as it was, so the old schedule is cancelled before its signal is taken: an
+// expiration of it that came between the taking and the arming would fire the new schedule
+// early. A single shot whose signal was taken has no schedule left and needs neither (the
+// repaint pacer arms one for every repaint).
 void WaitableTimer::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds period) {
+    RequireTheApplicationsThread("Arm");
     if (handle_ == nullptr) {
         WatchTheEventLoop();
         handle_ = MakeTimer();
     }
-    if (std::ranges::find(Armed(), this) == Armed().end()) {
-        if (Armed().size() == kMostWaitedOn)
+    std::vector<WaitableTimer*>& armed = TheShared().armed;
+    if (std::ranges::find(armed, this) == armed.end()) {
+        if (armed.size() == kMostWaitedOn)
             throw FatalError("more waitable timers armed at once than a wait takes");
-        Armed().push_back(this);
+        armed.push_back(this);
     }
-    if (mayBeSignalled_ && WaitForSingleObject(handle_, 0) == WAIT_FAILED)
-        Fail("WaitForSingleObject");
+    if (mayBeSignalled_) {
+        if (!CancelWaitableTimer(handle_)) Fail("CancelWaitableTimer");
+        if (WaitForSingleObject(handle_, 0) == WAIT_FAILED) Fail("WaitForSingleObject");
+    }
     mayBeSignalled_ = true;
     periodic_ = period.count() != 0;
     // A negative due time is relative, in 100 ns units; the shortest wait is one of them.
@@ -125,9 +168,12 @@ bool WaitableTimer::TakeExpirations() {
     return true;
 }
 
+// A timer that holds no system timer shares nothing, and may be released anywhere: so a failure
+// on another thread to arm it, which releases it, is the one told.
 void WaitableTimer::Release() {
     if (handle_ == nullptr) return;
-    std::erase(Armed(), this);
+    RequireTheApplicationsThread("Release");
+    std::erase(TheShared().armed, this);
     CloseHandle(handle_);
     handle_ = nullptr;
     mayBeSignalled_ = false;
@@ -135,32 +181,30 @@ void WaitableTimer::Release() {
 
 // Qt 5's event loop waited on the handles of its QWinEventNotifiers itself and told a notifier at
 // once. Qt 6's waits on each in the system's thread pool, registered anew every time, and posts
-// the wake-up back to the event loop: under Wine at 1 ms that hop, a completion routine run by
-// the loop's alertable wait, or a message that sends the loop round once more, is late by more
-// than a period often enough to lose one tick in seven to nine, while a thread that waits on the
-// timer's handle itself loses hardly any. So the program does what Qt 5 did. When the event loop
-// is about to block, it waits itself, on the armed timers and on the loop's messages, telling
-// each timer of its wake-up at once, until a message comes, which the loop's own wait then finds
-// at once. Whenever the loop wakes, it looks at the timers without waiting, so that a loop that
-// is busy, or only asked to look, hears of them too.
+// the wake-up back to the event loop. Under Wine at 1 ms, the event loop's thread told of the
+// timer from elsewhere (by that hop, by a completion routine run by the loop's alertable wait,
+// or by a message that sends the loop round once more) is often told more than a period late,
+// and the due times between fold into one signal, while a thread that waits on the timer's
+// handle itself loses hardly any (docs/performance.md#timer1-under-wine). So the program does
+// what Qt 5 did. When the event loop is about to block, it waits itself, on the armed timers and
+// on the loop's messages, telling each timer of its wake-up at once, until a message comes,
+// which the loop's own wait then finds at once. Whenever the loop wakes, it looks at the timers
+// without waiting, so that a loop that is busy, or only asked to look, hears of them too.
 void WaitableTimer::WatchTheEventLoop() {
-    static QPointer<QAbstractEventDispatcher> watched;
+    Shared& shared = TheShared();
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
     if (loop == nullptr) throw FatalError("a waitable timer needs the event loop of its thread");
-    if (loop == watched) return;
-    // The loop wakes first from its own wait, which follows the program's at once: the timers
-    // were looked at just now.
-    static bool lookedJustNow = false;
-    connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [] {
+    if (loop == shared.watched) return;
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [&shared] {
         while (TellSignalledTimer(INFINITE)) {
         }
-        lookedJustNow = true;
+        shared.lookedJustNow = true;
     });
-    connect(loop, &QAbstractEventDispatcher::awake, loop, [] {
-        if (!std::exchange(lookedJustNow, false)) TellSignalledTimer(0);
+    connect(loop, &QAbstractEventDispatcher::awake, loop, [&shared] {
+        if (!std::exchange(shared.lookedJustNow, false)) TellSignalledTimer(0);
     });
     new ModalLoopLook(*loop, [] { TellSignalledTimer(0); });
-    watched = loop;
+    shared.watched = loop;
 }
 
 // Waits up to `timeoutMs` for an armed timer to be signalled, and for a message of the event loop
@@ -168,17 +212,20 @@ void WaitableTimer::WatchTheEventLoop() {
 // not after a message, nor when nothing came in the time, nor when nothing is armed.
 bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
     // On the stack: this runs for every tick.
+    std::vector<WaitableTimer*>& armed = TheShared().armed;
     std::array<HANDLE, kMostWaitedOn> handles{};
     DWORD count = 0;
-    for (const WaitableTimer* timer : Armed()) handles[count++] = timer->handle_;
+    for (const WaitableTimer* timer : armed) handles[count++] = timer->handle_;
     if (count == 0) return false;
-    // Alertable as Qt's own wait is: a completion routine queued for the thread runs in either.
+    // The wait that blocks is alertable, as Qt's own is, so that a completion routine queued for
+    // the thread runs while it waits; the look without waiting is not, and leaves any to the
+    // next wait that blocks.
     const DWORD woke =
         timeoutMs == 0 ? WaitForMultipleObjects(count, handles.data(), FALSE, 0)
                        : MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT,
                                                      MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + count) {
-        WaitableTimer* const timer = Armed()[woke - WAIT_OBJECT_0];
+        WaitableTimer* const timer = armed[woke - WAIT_OBJECT_0];
         timer->mayBeSignalled_ = timer->periodic_;
         emit timer->woken();
         return true;
@@ -190,7 +237,7 @@ bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
         const std::string failure =
             Failure(timeoutMs == 0 ? "WaitForMultipleObjects" : "MsgWaitForMultipleObjectsEx");
         std::vector<QPointer<WaitableTimer>> failed;
-        for (WaitableTimer* timer : std::exchange(Armed(), {})) {
+        for (WaitableTimer* timer : std::exchange(armed, {})) {
             timer->failure_ = failure;
             failed.emplace_back(timer);
         }

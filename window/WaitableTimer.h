@@ -3,12 +3,13 @@
 #include <QObject>
 #include <chrono>
 #include <string>
-#include <vector>
+
+#include "window/SystemTimerOperations.h"
 
 namespace kvirl {
 
 // A periodic waitable timer, whose schedule Windows keeps, high resolution where the system
-// offers it. Its operations are described in window/SystemTimer.h.
+// offers it. Its operations are described in window/SystemTimerOperations.h.
 //
 // The timer is auto-reset: signalled at a due time, it stays so until a wait takes the signal,
 // however many due times pass meanwhile, so a program that was busy hears of one wake-up. The
@@ -16,6 +17,11 @@ namespace kvirl {
 // those of its QWinEventNotifiers (window/WaitableTimer.cpp says why), and a timer's woken() is
 // emitted from within that wait, or from a look at the timers: whenever the loop wakes, and every
 // millisecond while Windows runs a loop of its own (a window moved or sized, a system menu open).
+//
+// The timers share that wait, with no lock, so a timer belongs to the application's thread,
+// whose event loop the program runs: made or armed on another thread, or released or destroyed
+// there while it holds a system timer, it ends the program with a fatal error naming the
+// operation.
 class WaitableTimer : public QObject {
     Q_OBJECT
 
@@ -31,7 +37,9 @@ class WaitableTimer : public QObject {
     void woken();
 
   private:
-    static std::vector<WaitableTimer*>& Armed();
+    // What all the waitable timers of the process share (window/WaitableTimer.cpp).
+    struct Shared;
+    static Shared& TheShared();
     static void WatchTheEventLoop();
     static bool TellSignalledTimer(unsigned long timeoutMs);
 
@@ -44,5 +52,7 @@ class WaitableTimer : public QObject {
     // A failed wait, which the next TakeExpirations() throws.
     std::string failure_;
 };
+
+static_assert(SystemTimerOperations<WaitableTimer>);
 
 }  // namespace kvirl

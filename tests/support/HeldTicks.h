@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtGlobal>
 
 #include "window/TickTimer.h"
 
@@ -14,11 +16,17 @@ namespace kvirl::testing {
 //
 // Timer1 wakes up through the socket notifier on its timerfd: switched off, it takes no
 // expiration and so gives no tick, while every other signal of the timer (a failure among them)
-// still reaches its listeners. Hold the ticks once the timer has started.
+// still reaches its listeners. Only Linux's timer has such a notifier, and only once the timer
+// has started; rather than hold nothing and let the ticks come, a build for another system
+// stops here, and a hold before the start ends the test.
+#if !defined(Q_OS_LINUX)
+#error "HoldTicks holds the notifier of Linux's timerfd; Windows' waitable timer has none"
+#endif
+
 inline void HoldTicks(TickTimer& timer) {
-    for (QSocketNotifier* wakeUp : timer.findChildren<QSocketNotifier*>()) {
-        wakeUp->setEnabled(false);
-    }
+    const QList<QSocketNotifier*> wakeUps = timer.findChildren<QSocketNotifier*>();
+    if (wakeUps.isEmpty()) qFatal("HoldTicks: the timer has not started, there is nothing to hold");
+    for (QSocketNotifier* wakeUp : wakeUps) wakeUp->setEnabled(false);
 }
 
 // The floor window's QTimer: its only signal is the tick.

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "window/ReleaseTimer.h"
@@ -20,11 +21,16 @@
 #include <windows.h>
 
 #include <QAbstractEventDispatcher>
+#include <QEvent>
+#include <QStringList>
+#include <QWidget>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/FatalError.h"
+#include "window/RepaintPacer.h"
 #else
 #include <filesystem>
 #endif
@@ -149,8 +155,10 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
         const int before = ticks_;
         QElapsedTimer looping;
         looping.start();
-        // As the system's loop does: it waits for messages, not alertably, and hands them on.
-        while (looping.elapsed() < 300) {
+        // As the system's loop does: it waits for messages, not alertably, and hands them on;
+        // until twenty ticks have come, however busy the machine, or for long enough to say
+        // that they stopped.
+        while (ticks_ - before < 20 && looping.elapsed() < 10'000) {
             MSG message;
             if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&message);
@@ -165,7 +173,8 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
 }
 
 // A wait takes 63 handles at most besides the message queue: a timer more than that is refused
-// when it starts, and the others tick on.
+// when it starts, Timer1 and the release timer alike by a throw from start(), which the repaint
+// pacer gives by its failed(); the others tick on.
 TEST_F(TickTimerScheduleTest, ATimerMoreThanAWaitTakesIsRefused) {
     std::vector<std::unique_ptr<TickTimer>> others;
     for (int i = 1; i < MAXIMUM_WAIT_OBJECTS - 1; ++i) {
@@ -174,28 +183,68 @@ TEST_F(TickTimerScheduleTest, ATimerMoreThanAWaitTakesIsRefused) {
         others.back()->start();
     }
     Start(1);
+    const std::string refused = "more waitable timers armed at once than a wait takes";
+
     TickTimer oneMore;
     oneMore.setInterval(1);
     try {
         oneMore.start();
         ADD_FAILURE() << "a timer past the most a wait takes started";
     } catch (const FatalError& failure) {
-        EXPECT_STREQ(failure.what(), "more waitable timers armed at once than a wait takes");
+        EXPECT_EQ(failure.what(), refused);
     }
     EXPECT_FALSE(oneMore.isActive());
+
+    ReleaseTimer oneMoreRelease;
+    try {
+        oneMoreRelease.start(1ms);
+        ADD_FAILURE() << "a release timer past the most a wait takes started";
+    } catch (const FatalError& failure) {
+        EXPECT_EQ(failure.what(), refused);
+    }
+    EXPECT_FALSE(oneMoreRelease.isActive());
+
+    // Two repaints within a refresh interval: the second is held, on the release timer.
+    QWidget window;
+    RepaintPacer pacer(window);
+    QStringList paced;
+    QObject::connect(&pacer, &RepaintPacer::failed,
+                     [&](const QString& message) { paced.append(message); });
+    for (int i = 0; i < 2; ++i) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+    }
+    EXPECT_EQ(paced, QStringList{QString::fromStdString(refused)});
+
     EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 5; }, 5'000));
 }
 #endif
 
+// How many due times of a schedule begun between 0 and `startedBy`, one every `period`, may fall
+// in (from, to], all read on one clock.
+std::int64_t DueTimesThatMayFallIn(std::chrono::nanoseconds from, std::chrono::nanoseconds to,
+                                   std::chrono::nanoseconds startedBy,
+                                   std::chrono::nanoseconds period) {
+    return to / period - (from - startedBy) / period;
+}
+
 // Ten periods and a half pass with the program away from its event loop: it hears of one tick,
-// and the next comes on the schedule, a period later at most. The period is long enough for the
-// test's own look at the event loop to take less, on a busy machine too, and the look comes half
-// a period from a due time, which a system's timer may signal a little late.
+// and the next comes on the schedule. The look at what is waiting comes half a period from a due
+// time, which a system's timer may signal a little late; should a busy machine hold the look up
+// until a due time, that due time may give a tick of its own, and each due time one at most.
 TEST_F(TickTimerScheduleTest, ALateProgramGetsOneTickAndNoBurst) {
-    Start(250);
-    BlockTheLoopFor(2'625ms);
+    constexpr std::chrono::milliseconds period = 250ms;
+    QElapsedTimer clock;
+    clock.start();
+    Start(static_cast<int>(period.count()));
+    const std::chrono::nanoseconds startedBy(clock.nsecsElapsed());
+    BlockTheLoopFor(10 * period + period / 2);
+    const std::chrono::nanoseconds back(clock.nsecsElapsed());
     TakeWhatIsWaiting();
-    EXPECT_EQ(ticks_, 1);
+    const std::chrono::nanoseconds looked(clock.nsecsElapsed());
+    EXPECT_GE(ticks_, 1);
+    EXPECT_LE(ticks_, 1 + DueTimesThatMayFallIn(back, looked, startedBy, period))
+        << "a burst of the ticks missed";
     EXPECT_TRUE(RunLoopUntil([this] { return ticks_ >= 2; }, 2'000));
 }
 
@@ -296,6 +345,36 @@ TEST(ReleaseTimerScheduleTest, FiresOnceWhenTheDelayHasPassedNeverBefore) {
     ASSERT_TRUE(RunLoopUntil([&] { return timeouts == 3; }, 5'000));
     EXPECT_GE(waited.elapsed(), 99) << "fired on the first delay's schedule";
     EXPECT_EQ(failures, 0);
+}
+
+// Started again just as the delay before ends, it waits the whole new delay: the end of the
+// delay before, which the system marks a little after its due time, never fires the new one. The
+// new start is swept across that end, a few microseconds later each time, so that where the
+// re-arming leaves a moment open between the dropping of what was due and the new schedule, one
+// of the starts falls in it.
+TEST(ReleaseTimerScheduleTest, AStartJustAsTheDelayEndsWaitsTheWholeNewDelay) {
+    ReleaseTimer timer;
+    int timeouts = 0;
+    QObject::connect(&timer, &ReleaseTimer::timeout, [&] { ++timeouts; });
+    constexpr std::chrono::nanoseconds delay = 2ms, newDelay = 1s;
+    QElapsedTimer clock;
+    for (std::chrono::nanoseconds restartAt = delay - 200us; restartAt < delay + 3ms;
+         restartAt += 5us) {
+        clock.start();
+        timer.start(delay);
+        while (clock.nsecsElapsed() < restartAt.count()) {
+        }
+        timer.start(newDelay);
+        const std::chrono::nanoseconds restarted(clock.nsecsElapsed());
+        TakeWhatIsWaiting();
+        if (timeouts > 0) {
+            const std::chrono::nanoseconds fired(clock.nsecsElapsed());
+            EXPECT_GE((fired - restarted).count(), newDelay.count())
+                << "fired on the first delay's schedule, started again "
+                << restartAt.count() / 1'000 << " microseconds after the first start";
+            break;
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ made afresh, with a private X server (Xvfb) as the screen:
 
 Wine passes no QT_* variable from Linux into the program, so the platform is chosen with
 -platform.
+
+No wait here has a time of its own, since none of the checks is about time: each lasts until
+what it waits for comes, or until the probe ends without it, however busy the machine. A probe
+that hangs is ended by the module's limit in CTest (tests/windows/CMakeLists.txt), and the last
+step logged says where it hung. A key that may be lost (Ctrl+C or Return sent to a box Wine has
+just mapped) is given again while its effect has not come; given twice, it does no harm.
 """
 
 import logging
@@ -24,7 +30,7 @@ import pytest
 from Xlib import X, Xatom, error as xerror
 
 from kvirl_window import window_title
-from processes import run_quietly, stop_process
+from processes import ProcessError, run_quietly, stop_process
 
 logger = logging.getLogger(__name__)
 
@@ -35,9 +41,10 @@ HEADLESS_PLATFORMS = ("offscreen", "minimal")
 # GetSpeedValue once the loop runs, on the scroll step the probe makes then.
 BOX_OPERATIONS = ("SetDisplayPicture", "GetSpeedValue")
 
-RUN_TIMEOUT_S = 60
-BOX_TIMEOUT_S = 30
-CLIPBOARD_TIMEOUT_S = 15
+# How long a key is given to take effect before it is given again.
+KEY_AGAIN_S = 3
+# How often a look for what is awaited is made.
+LOOK_EVERY_S = 0.1
 
 
 def failure_line(operation):
@@ -57,11 +64,8 @@ def error_lines(stderr_text):
 
 def finish(process, what):
     """The probe's status and standard error once it has ended."""
-    try:
-        _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
-    except subprocess.TimeoutExpired:
-        stop_process(process)
-        raise AssertionError(f"{what}: the probe did not end within {RUN_TIMEOUT_S} s")
+    logger.info(f"{what}: waiting for the probe to end")
+    _, stderr = process.communicate()
     return process.returncode, error_lines(stderr)
 
 
@@ -91,18 +95,22 @@ def is_dialog_over_a_window(connection, window):
             and window.get_wm_transient_for() is not None)
 
 
+def ended_without(process, what, awaited):
+    status, lines = finish(process, what)
+    return AssertionError(f"{what}: the probe ended with status {status} before {awaited}; "
+                          f"standard error: {lines!r}")
+
+
 def wait_for_box(connection, server, process, what):
     """The message box: a window called as the program's window, which xdotool finds, shown as
     a dialog over another."""
-    deadline = time.monotonic() + BOX_TIMEOUT_S
-    while time.monotonic() < deadline:
+    logger.info(f"{what}: waiting for the message box")
+    while True:
         if process.poll() is not None:
-            status, lines = finish(process, what)
-            raise AssertionError(f"{what}: the probe ended with status {status} and no "
-                                 f"message box was seen; standard error: {lines!r}")
+            raise ended_without(process, what, "a message box was seen")
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                 f"^{WINDOW_TITLE}$"], env=server.client_environment(),
-                               capture_output=True, text=True, timeout=30)
+                               capture_output=True, text=True)
         boxes = []
         for window_id in found.stdout.split():
             window = connection.create_resource_object("window", int(window_id))
@@ -115,8 +123,7 @@ def wait_for_box(connection, server, process, what):
         if boxes:
             assert len(boxes) == 1, f"{what}: {len(boxes)} message boxes"
             return boxes[0]
-        time.sleep(0.1)
-    raise AssertionError(f"{what}: no message box called {WINDOW_TITLE} within {BOX_TIMEOUT_S} s")
+        time.sleep(LOOK_EVERY_S)
 
 
 class Clipboard:
@@ -132,16 +139,16 @@ class Clipboard:
         self.window.set_selection_owner(self.clipboard, X.CurrentTime)
         self.connection.sync()
 
-    def read(self):
-        """The text another client has put in the clipboard since take(), or None."""
+    def read(self, owner_alive):
+        """The text another client has put in the clipboard since take(), or None; the answer
+        is awaited for as long as `owner_alive()` holds."""
         if self.connection.get_selection_owner(self.clipboard) in (self.window, X.NONE):
             return None
         landing = self.connection.intern_atom("KVIRL_CLIPBOARD")
         self.window.convert_selection(self.clipboard, self.connection.intern_atom("UTF8_STRING"),
                                       landing, X.CurrentTime)
         self.connection.flush()
-        deadline = time.monotonic() + CLIPBOARD_TIMEOUT_S
-        while time.monotonic() < deadline:
+        while owner_alive():
             if not self.connection.pending_events():
                 time.sleep(0.02)
                 continue
@@ -157,31 +164,51 @@ class Clipboard:
         self.window.destroy()
 
 
-def box_text(connection, server, box):
+def give_key(server, box, key):
+    run_quietly(["xdotool", "windowfocus", "--sync", str(box.id)],
+                env=server.client_environment())
+    run_quietly(["xdotool", "key", key], env=server.client_environment())
+
+
+def box_text(connection, server, box, process, what):
     """What the box says. Qt's message box copies, on Ctrl+C, its title, text and buttons
     between lines of dashes, as Windows' own message boxes do."""
+    logger.info(f"{what}: copying the box's text")
     clipboard = Clipboard(connection)
     try:
         clipboard.take()
-        deadline = time.monotonic() + CLIPBOARD_TIMEOUT_S
         attempts = 0
-        while time.monotonic() < deadline:
-            # Under Wine the copy takes a second or so to reach the X clipboard, and keys sent
-            # to a box just mapped may be lost; so they are given again until the copy arrives.
+        while process.poll() is None:
+            # Under Wine the copy takes a while to reach the X clipboard, and keys sent to a box
+            # just mapped may be lost; so they are given again until the copy arrives.
             attempts += 1
-            run_quietly(["xdotool", "windowfocus", "--sync", str(box.id)],
-                        env=server.client_environment())
-            run_quietly(["xdotool", "key", "ctrl+c"], env=server.client_environment())
-            for _ in range(30):
-                copied = clipboard.read()
+            give_key(server, box, "ctrl+c")
+            given = time.monotonic()
+            while process.poll() is None and time.monotonic() < given + KEY_AGAIN_S:
+                copied = clipboard.read(lambda: process.poll() is None)
                 if copied is not None:
                     logger.info(f"copied after {attempts} Ctrl+C")
                     return [part.strip() for part in copied.split("---------------------------")
                             if part.strip()]
-                time.sleep(0.1)
+                time.sleep(LOOK_EVERY_S)
     finally:
         clipboard.close()
-    raise AssertionError("the box's text did not reach the clipboard after Ctrl+C")
+    raise ended_without(process, what, "the box's text reached the clipboard")
+
+
+def dismiss(connection, server, box, process):
+    """Return, as a person dismisses the box, given again while the box is still there."""
+    while process.poll() is None and window_title(connection, box) is not None:
+        try:
+            give_key(server, box, "Return")
+        except ProcessError:
+            if window_title(connection, box) is not None:
+                raise
+            return  # closed by the Return before
+        try:
+            process.wait(timeout=KEY_AGAIN_S)
+        except subprocess.TimeoutExpired:
+            pass
 
 
 @pytest.mark.parametrize("operation", BOX_OPERATIONS)
@@ -192,7 +219,7 @@ def test_failure_shows_a_message_box_on_the_windows_platform(wine_prefix, exit_p
     process = start(wine_prefix, exit_probe, operation)
     try:
         box = wait_for_box(connection, server, process, what)
-        parts = box_text(connection, server, box)
+        parts = box_text(connection, server, box, process, what)
         assert len(parts) == 3, \
             f"{what}: the box copied {parts!r}, not a title, a text and buttons"
         title, text, _ = parts
@@ -201,7 +228,7 @@ def test_failure_shows_a_message_box_on_the_windows_platform(wine_prefix, exit_p
             f"{what}: the box says {text!r}"
         assert process.poll() is None, f"{what}: the probe ended while its box was shown"
         logger.info(f"{what}: box {box.id:#x} {title!r} says {text!r}")
-        run_quietly(["xdotool", "key", "Return"], env=server.client_environment())
+        dismiss(connection, server, box, process)
         status, lines = finish(process, what)
     finally:
         stop_process(process)
