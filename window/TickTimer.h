@@ -17,7 +17,7 @@ namespace kvirl {
 // the monotonic clock on Linux, a periodic waitable timer on Windows (window/SystemTimer.h). A
 // QTimer would not: it waits in whole milliseconds rounded up and re-arms from "now" once it is
 // late, so at 1 ms its lateness adds up and ticks are lost, the more the busier the machine: the
-// floor program's precise QTimer under Xvfb (docs/performance.md#todays-figures) and Kvirl's
+// floor program's precise QTimer under Xvfb (docs/performance.md#timer1-keeps-time) and Kvirl's
 // window on one under Wine (docs/performance.md#timer1-under-wine).
 //
 // A failed system call is a fatal error naming the call: thrown by the operation that made it,
