@@ -23,9 +23,9 @@ namespace {
 // What the X server calls its errors, by code, for the messages.
 const char* XErrorName(std::uint8_t code) {
     static constexpr std::array<const char*, 18> kNames = {
-        "",         "BadRequest", "BadValue",    "BadWindow", "BadPixmap",         "BadAtom",
-        "BadCursor", "BadFont",   "BadMatch",    "BadDrawable", "BadAccess",       "BadAlloc",
-        "BadColor", "BadGC",      "BadIDChoice", "BadName",   "BadLength", "BadImplementation"};
+        "",          "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+        "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+        "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
     return code < kNames.size() ? kNames[code] : "an unknown error";
 }
 
@@ -82,7 +82,8 @@ std::vector<std::uint8_t> ServerPixels(const QImage& picture, QSize device, doub
         const int fromY = std::min(static_cast<int>(std::floor(y / ratio)), picture.height() - 1);
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(fromY));
         for (int x = 0; x < device.width(); ++x, to += 4) {
-            const int fromX = std::min(static_cast<int>(std::floor(x / ratio)), picture.width() - 1);
+            const int fromX =
+                std::min(static_cast<int>(std::floor(x / ratio)), picture.width() - 1);
             layout.Store(layout.Pixel(row[fromX]), to);
         }
     }
@@ -161,22 +162,23 @@ void XcbDisplay::ShowBackground() {
     const QPixmap& picture = Picture();
     if (picture.isNull()) {
         const std::uint32_t pixel = windowColourPixel_;
-        Remember(xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &pixel)
-                     .sequence,
-                 "ChangeWindowAttributes");
+        Remember(
+            xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXEL, &pixel).sequence,
+            "ChangeWindowAttributes");
     } else {
         const auto frame = std::find_if(frames_.begin(), frames_.end(), [&](const ServerFrame& f) {
             return f.cacheKey == picture.cacheKey();
         });
         if (frame == frames_.end()) {
-            Fail(QStringLiteral("showing a frame on the X server failed: the picture is none of "
-                                "the holders'"));
+            Fail(
+                QStringLiteral("showing a frame on the X server failed: the picture is none of "
+                               "the holders'"));
             return;
         }
-        Remember(xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP,
-                                              &frame->pixmap)
-                     .sequence,
-                 "ChangeWindowAttributes");
+        Remember(
+            xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &frame->pixmap)
+                .sequence,
+            "ChangeWindowAttributes");
     }
     Remember(xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0).sequence, "ClearArea");
     xcb_flush(connection_);
@@ -200,8 +202,8 @@ void XcbDisplay::UploadFrames() {
         return;
     }
     const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection_,
-                                        xcb_get_window_attributes(connection_, native), &error),
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, native),
+                                        &error),
         &std::free);
     if (attributes == nullptr) {
         Fail(RequestFailed("GetWindowAttributes", QStringLiteral("Image1's window"),
@@ -245,8 +247,8 @@ void XcbDisplay::UploadFrames() {
     window_ = native;
     uploadedRatio_ = devicePixelRatioF();
     const xcb_gcontext_t gc = xcb_generate_id(connection_);
-    if (xcb_generic_error_t* failure =
-            xcb_request_check(connection_, xcb_create_gc_checked(connection_, gc, native, 0, nullptr))) {
+    if (xcb_generic_error_t* failure = xcb_request_check(
+            connection_, xcb_create_gc_checked(connection_, gc, native, 0, nullptr))) {
         Fail(RequestFailed("CreateGC", QStringLiteral("the frames' upload"), failure->error_code));
         std::free(failure);
         return;
@@ -280,8 +282,8 @@ void XcbDisplay::UploadFrames() {
         frame.cacheKey = held.cacheKey();
         // In strips of whole rows that each fit in one request.
         const std::size_t rowBytes = static_cast<std::size_t>(device.width()) * 4;
-        const int rowsPerStrip =
-            static_cast<int>(std::max<std::size_t>(1, (largestRequest - putImageHeader) / rowBytes));
+        const int rowsPerStrip = static_cast<int>(
+            std::max<std::size_t>(1, (largestRequest - putImageHeader) / rowBytes));
         for (int top = 0; top < device.height(); top += rowsPerStrip) {
             const int rows = std::min(rowsPerStrip, device.height() - top);
             if (xcb_generic_error_t* failure = xcb_request_check(
