@@ -39,7 +39,7 @@ template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
 // How the X server stores a pixel of Image1's window: where red, green and blue go in a 32-bit
-// pixel, and the bits a window of depth 32 keeps for opacity.
+// pixel, and the bits that are none of them.
 struct PixelLayout {
     std::uint32_t red = 0, green = 0, blue = 0, opaque = 0;
     bool mostSignificantByteFirst = false;
@@ -64,27 +64,29 @@ struct PixelLayout {
 };
 
 // The device size of a native window of `logical` size at `ratio`, rounded as Qt rounds it
-// (at 1.5, 163 rows are 244.5 device rows, which Qt makes 245): the background pixmap must be
-// the window's very size, or the X server tiles it or cuts it off.
+// (at 1.5, 163 rows are 244.5 device rows, which Qt makes 245): a background pixmap smaller
+// than the window would be tiled, its first row shown again below its last.
 QSize DeviceSize(QSize logical, double ratio) {
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
 // The picture scaled nearest-neighbour to `device` pixels, device pixel (x, y) showing picture
-// pixel (x / ratio, y / ratio) rounded down, so that the four colours stay crisp; in the X
-// server's pixel layout, rows of 32-bit pixels.
-std::vector<std::uint8_t> ServerPixels(const QImage& picture, QSize device, double ratio,
-                                       const PixelLayout& layout) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(device.width()) *
-                                     static_cast<std::size_t>(device.height()) * 4);
+// pixel (x / ratio, y / ratio) rounded down, so that the four colours stay crisp; the pixels of
+// `canvas` beyond those in the window's colour. In the X server's layout, rows of 32-bit pixels.
+std::vector<std::uint8_t> ServerPixels(const QImage& picture, QSize device, QSize canvas,
+                                       double ratio, const PixelLayout& layout,
+                                       std::uint32_t windowColour) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(canvas.width()) *
+                                     static_cast<std::size_t>(canvas.height()) * 4);
     std::uint8_t* to = pixels.data();
-    for (int y = 0; y < device.height(); ++y) {
+    for (int y = 0; y < canvas.height(); ++y) {
         const int fromY = std::min(static_cast<int>(std::floor(y / ratio)), picture.height() - 1);
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(fromY));
-        for (int x = 0; x < device.width(); ++x, to += 4) {
+        for (int x = 0; x < canvas.width(); ++x, to += 4) {
             const int fromX =
                 std::min(static_cast<int>(std::floor(x / ratio)), picture.width() - 1);
-            layout.Store(layout.Pixel(row[fromX]), to);
+            const bool inPicture = x < device.width() && y < device.height();
+            layout.Store(inPicture ? layout.Pixel(row[fromX]) : windowColour, to);
         }
     }
     return pixels;
@@ -153,8 +155,18 @@ void XcbDisplay::paintEvent(QPaintEvent*) {
         UploadFrames();
         if (failed_) return;
     }
-    if (size() != picture.size()) resize(picture.size());
+    // An exposure: the X server has repainted it from the background already.
+    if (picture.cacheKey() == shownKey_ && size() == picture.size()) return;
+    // Another client may read the screen between any two requests, so each step shows a whole
+    // frame: every pixmap is as large as the largest picture, in the window's colour past its own,
+    // so a window that grows is resized first and still shows the frame it had, and one that
+    // shrinks shows the new frame first.
+    const QSize before = size();
+    if (picture.height() > before.height() || picture.width() > before.width()) {
+        resize(picture.size());
+    }
     ShowBackground();
+    if (size() != picture.size()) resize(picture.size());
 }
 
 void XcbDisplay::ShowBackground() {
@@ -180,6 +192,7 @@ void XcbDisplay::ShowBackground() {
                 .sequence,
             "ChangeWindowAttributes");
     }
+    shownKey_ = picture.cacheKey();
     Remember(xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0).sequence, "ClearArea");
     xcb_flush(connection_);
 }
@@ -238,11 +251,23 @@ void XcbDisplay::UploadFrames() {
     layout.red = visual->red_mask;
     layout.green = visual->green_mask;
     layout.blue = visual->blue_mask;
-    const std::uint32_t depthBits =
-        geometry->depth >= 32 ? ~0u : (std::uint32_t{1} << geometry->depth) - 1;
-    layout.opaque = depthBits & ~(layout.red | layout.green | layout.blue);
+    // The bits of no colour all set, as Qt's own painting leaves them: opaque in a window of
+    // depth 32, and in one of depth 24 the same bytes as the window's other pixels.
+    layout.opaque = ~(layout.red | layout.green | layout.blue);
     layout.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     windowColourPixel_ = layout.Pixel(window()->palette().color(QPalette::Window).rgb());
+
+    // The window's own X background in its colour too: the row A leaves uncovered shows it as
+    // soon as the X server shrinks Image1, not what was there until Qt repaints the window.
+    const auto topLevel = static_cast<xcb_window_t>(window()->winId());
+    if (xcb_generic_error_t* failure = xcb_request_check(
+            connection_, xcb_change_window_attributes_checked(
+                             connection_, topLevel, XCB_CW_BACK_PIXEL, &windowColourPixel_))) {
+        Fail(RequestFailed("ChangeWindowAttributes", QStringLiteral("the window's background"),
+                           failure->error_code));
+        std::free(failure);
+        return;
+    }
 
     window_ = native;
     uploadedRatio_ = devicePixelRatioF();
@@ -257,6 +282,10 @@ void XcbDisplay::UploadFrames() {
     const std::size_t largestRequest = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
     const std::size_t putImageHeader = 24;
 
+    QSize largest;
+    for (const ImageBox* holder : holders_) largest = largest.expandedTo(holder->Picture().size());
+    const QSize canvas = DeviceSize(largest, uploadedRatio_);
+
     for (std::size_t i = 0; i < kAllFrameHolders.size() && !failed_; ++i) {
         const QPixmap& held = holders_[i]->Picture();
         if (held.isNull()) continue;
@@ -265,15 +294,15 @@ void XcbDisplay::UploadFrames() {
         const QImage picture = held.toImage().convertToFormat(QImage::Format_RGB32);
         const QSize device = DeviceSize(held.size(), uploadedRatio_);
         const std::vector<std::uint8_t> pixels =
-            ServerPixels(picture, device, uploadedRatio_, layout);
+            ServerPixels(picture, device, canvas, uploadedRatio_, layout, windowColourPixel_);
 
         ServerFrame& frame = frames_[i];
         frame.pixmap = xcb_generate_id(connection_);
         if (xcb_generic_error_t* failure = xcb_request_check(
                 connection_,
                 xcb_create_pixmap_checked(connection_, geometry->depth, frame.pixmap, native,
-                                          static_cast<std::uint16_t>(device.width()),
-                                          static_cast<std::uint16_t>(device.height())))) {
+                                          static_cast<std::uint16_t>(canvas.width()),
+                                          static_cast<std::uint16_t>(canvas.height())))) {
             frame.pixmap = 0;
             Fail(RequestFailed("CreatePixmap", whose, failure->error_code));
             std::free(failure);
@@ -281,16 +310,16 @@ void XcbDisplay::UploadFrames() {
         }
         frame.cacheKey = held.cacheKey();
         // In strips of whole rows that each fit in one request.
-        const std::size_t rowBytes = static_cast<std::size_t>(device.width()) * 4;
+        const std::size_t rowBytes = static_cast<std::size_t>(canvas.width()) * 4;
         const int rowsPerStrip = static_cast<int>(
             std::max<std::size_t>(1, (largestRequest - putImageHeader) / rowBytes));
-        for (int top = 0; top < device.height(); top += rowsPerStrip) {
-            const int rows = std::min(rowsPerStrip, device.height() - top);
+        for (int top = 0; top < canvas.height(); top += rowsPerStrip) {
+            const int rows = std::min(rowsPerStrip, canvas.height() - top);
             if (xcb_generic_error_t* failure = xcb_request_check(
                     connection_,
                     xcb_put_image_checked(
                         connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, frame.pixmap, gc,
-                        static_cast<std::uint16_t>(device.width()),
+                        static_cast<std::uint16_t>(canvas.width()),
                         static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0,
                         geometry->depth, static_cast<std::uint32_t>(rows * rowBytes),
                         pixels.data() + static_cast<std::size_t>(top) * rowBytes))) {
@@ -312,6 +341,7 @@ void XcbDisplay::FreeFrames() {
     }
     window_ = 0;
     uploadedRatio_ = 0;
+    shownKey_ = kNothingShown;
     xcb_flush(connection_);
 }
 

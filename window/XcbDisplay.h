@@ -75,6 +75,10 @@ class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter
     double uploadedRatio_ = 0;
     std::uint32_t windowColourPixel_ = 0;
     std::uint32_t window_ = 0;
+    // The picture whose pixmap Image1's window has as its background: none, or the window's
+    // colour (a null picture's key, 0).
+    static constexpr qint64 kNothingShown = -1;
+    qint64 shownKey_ = kNothingShown;
     std::array<SentRequest, 32> sent_{};
     std::size_t nextSent_ = 0;
     bool failed_ = false;
