@@ -1,0 +1,32 @@
+// Stands in front of libxcb's xcb_create_pixmap_checked for everything linked into the test
+// binary, the window's own code among it: a symbol of the executable comes before one of a
+// shared library. It notes each pixmap and passes the request on to libxcb.
+
+#include "tests/xcb/PixmapSpy.h"
+
+#include <dlfcn.h>
+
+namespace kvirl::testing {
+
+PixmapSpy& Pixmaps() {
+    static PixmapSpy spy;
+    return spy;
+}
+
+}  // namespace kvirl::testing
+
+extern "C" xcb_void_cookie_t xcb_create_pixmap_checked(xcb_connection_t* connection, uint8_t depth,
+                                                       xcb_pixmap_t pixmap, xcb_drawable_t drawable,
+                                                       uint16_t width, uint16_t height) {
+    using Create = xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_pixmap_t, xcb_drawable_t,
+                                         uint16_t, uint16_t);
+    static const auto libxcbs =
+        reinterpret_cast<Create>(dlsym(RTLD_NEXT, "xcb_create_pixmap_checked"));
+    kvirl::testing::PixmapSpy& spy = kvirl::testing::Pixmaps();
+    spy.created.push_back(pixmap);
+    if (spy.refuseNext) {
+        spy.refuseNext = false;
+        depth = 7;
+    }
+    return libxcbs(connection, depth, pixmap, drawable, width, height);
+}

@@ -1,0 +1,196 @@
+// Image1 as the X server shows it: the frames kept there, each shown at the window's scale, the
+// row A leaves uncovered, exposures, the requests a tick costs and the failures that end the
+// program. Run on a private Xvfb at the scale QT_SCALE_FACTOR gives (1, 1.5 and 2).
+
+#include <QSignalSpy>
+#include <QWidget>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "frames/FramePictures.h"
+#include "tests/xcb/PixmapSpy.h"
+#include "tests/xcb/XcbWindowFixture.h"
+
+namespace kvirl::testing {
+namespace {
+
+// Leftward from the start, a whole cycle and back to the first frame.
+constexpr FrameHolder kLeftward[] = {FrameHolder::Image5, FrameHolder::Image4, FrameHolder::Image3,
+                                     FrameHolder::Image2, FrameHolder::Image5};
+
+using XcbDisplayTest = XcbWindowFixture;
+
+// Pixel (x, y) of the drawn picture, as 0xRRGGBB.
+QRgb DrawnPixel(const FramePicture& picture, int x, int y) {
+    const Rgb rgb = picture.PixelAt(x, y);
+    return qRgb(rgb.red, rgb.green, rgb.blue);
+}
+
+TEST_F(XcbDisplayTest, BeforeTheFirstTickTheDisplayShowsTheWindowsColour) {
+    const QRect display = DisplayOnServer();
+    for (const QRgb pixel : ReadBack(display)) ASSERT_EQ(pixel, WindowColour());
+}
+
+TEST_F(XcbDisplayTest, DisplayTakesEachPicturesSize) {
+    for (const FrameHolder holder : kLeftward) {
+        SCOPED_TRACE(HolderName(holder));
+        TickAndSettle();
+        const QSize size = PictureOf(holder).size();
+        EXPECT_EQ(controls_.image1->geometry(), QRect(QPoint(8, 8), size));
+        const auto corner = static_cast<int>(std::lround(8 * Ratio()));
+        EXPECT_EQ(DisplayOnServer(), QRect(QPoint(corner, corner), DeviceSize(size, Ratio())));
+    }
+}
+
+// Device pixel (x, y) of the display shows picture pixel (x / r, y / r) rounded down, r being
+// the window's scale: the four colours and the outlines as drawn, no pixel blended. Below A's
+// last row, the row it leaves uncovered shows the window's colour.
+TEST_F(XcbDisplayTest, EachFrameShowsItsPictureScaledNearestNeighbour) {
+    const double r = Ratio();
+    for (const FrameHolder holder : kLeftward) {
+        SCOPED_TRACE(HolderName(holder));
+        TickAndSettle();
+        const QRect display = DisplayOnServer();
+        const QRect largest(display.topLeft(), DeviceSize(QSize(182, 163), r));
+        const std::vector<QRgb> shown = ReadBack(largest);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(largest.width() * largest.height()));
+        const FramePicture drawn = DrawFramePicture(holder);
+        int wrong = 0;
+        int uncovered = 0;
+        for (int y = 0; y < largest.height(); ++y) {
+            for (int x = 0; x < largest.width(); ++x) {
+                const QRgb pixel = shown[static_cast<std::size_t>(y * largest.width() + x)];
+                const int fromX = static_cast<int>(std::floor(x / r));
+                const int fromY = static_cast<int>(std::floor(y / r));
+                if (fromY < drawn.Height()) {
+                    wrong += pixel != DrawnPixel(drawn, fromX, fromY);
+                } else {
+                    ++uncovered;
+                    wrong += pixel != WindowColour();
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(uncovered > 0, holder == FrameHolder::Image2);
+    }
+}
+
+TEST_F(XcbDisplayTest, AnExposureIsRepaintedWithTheTicksHeld) {
+    TickAndSettle();
+    TickAndSettle();
+    const QRect whole(QPoint(0, 0), DeviceSize(window_.size(), Ratio()));
+    const std::vector<QRgb> before = ReadBack(whole);
+
+    // Another client's window over the whole of Kvirl's, then gone.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_window_t cover = xcb_generate_id(other);
+    const std::uint32_t values[] = {screen->black_pixel, 1};
+    const QPoint origin = window_.mapToGlobal(QPoint(0, 0)) * Ratio();
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, cover, screen->root,
+                      static_cast<std::int16_t>(origin.x()), static_cast<std::int16_t>(origin.y()),
+                      static_cast<std::uint16_t>(whole.width()),
+                      static_cast<std::uint16_t>(whole.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(other, cover);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    Settle();
+    ASSERT_NE(ReadBack(whole), before) << "the covering window did not cover";
+    xcb_destroy_window(other, cover);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+
+    Settle();
+    EXPECT_EQ(ReadBack(whole), before);
+}
+
+// Destroys a widget's native window and makes it anew, as Qt does when a widget must move to
+// another X window; QWidget keeps the two steps to itself and its subclasses.
+void Recreate(QWidget& widget) {
+    struct Recreating : QWidget {
+        void Anew() {
+            destroy();
+            create();
+            show();
+        }
+    };
+    static_cast<Recreating&>(widget).Anew();
+}
+
+TEST_F(XcbDisplayTest, ARecreatedNativeWindowShowsTheFrameAgain) {
+    TickAndSettle();
+    const QRect shown = DisplayOnServer();
+    const std::vector<QRgb> before = ReadBack(shown);
+    const WId old = controls_.image1->winId();
+    Recreate(*controls_.image1);
+    Settle();
+    ASSERT_NE(controls_.image1->winId(), old);
+    ASSERT_EQ(DisplayOnServer(), shown);
+    EXPECT_EQ(ReadBack(shown), before);
+}
+
+// The requests one tick and its paced repaint send, counted from the sequence numbers of two
+// requests that do nothing, one before the tick and one after its repaint.
+TEST_F(XcbDisplayTest, RequestsOfATick) {
+    // A whole cycle first: the label shows "80" from then on, and every frame has been shown.
+    for (int i = 0; i < 4; ++i) TickAndSettle();
+    // Leftward from A: D, C, B, A, D... with the size kept, grown and shrunk.
+    std::map<std::string, std::vector<unsigned int>> counts;
+    for (int i = 0; i < 8; ++i) {
+        const int before = controls_.image1->height();
+        const unsigned int first = xcb_no_operation(connection_).sequence;
+        TickAndSettle();
+        const unsigned int last = xcb_no_operation(connection_).sequence;
+        const int after = controls_.image1->height();
+        const char* kind = after == before ? "same size" : after > before ? "grown" : "shrunk";
+        counts[kind].push_back(last - first - 1);
+    }
+    // GetInputFocus round trips of Settle(), one each, between the two.
+    for (auto& [kind, sent] : counts) {
+        for (unsigned int& count : sent) --count;
+    }
+    // Where the size changes, Qt's own requests for resizing a native window come too, with
+    // four round trips (its window's size hints, the configuration, and the geometry it asks
+    // back once the X server has resized it); when Image1 shrinks, also the repaint of the row
+    // it uncovers through the window's backing store, with one more round trip. As measured:
+    const std::map<std::string, std::vector<unsigned int>> expected = {
+        {"same size", {2, 2, 2, 2}}, {"grown", {9, 9}}, {"shrunk", {13, 13}}};
+    EXPECT_EQ(counts, expected);
+}
+
+// An X error on a frame's request comes back as an event; it ends the program, the request
+// named. Here another client frees the frames' pixmaps, so the next tick sets a pixmap that no
+// longer is.
+TEST_F(XcbDisplayTest, AnXErrorOnAFramesRequestFailsTheWindow) {
+    TickAndSettle();
+    QSignalSpy failed(&binding_, &FormBinding::failed);
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    for (const xcb_pixmap_t pixmap : Pixmaps().created) xcb_free_pixmap(other, pixmap);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+    Pixmaps().created.clear();
+
+    TickAndSettle();
+    ASSERT_TRUE(failed.wait(1'000) || failed.size() == 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(),
+              "ChangeWindowAttributes (showing a frame in Image1) failed: BadPixmap");
+}
+
+TEST(XcbUploadTest, APixmapTheServerRefusesFailsTheWindowNamingTheRequest) {
+    RecordedWindow recorded;
+    QSignalSpy failed(&recorded.binding, &FormBinding::failed);
+    ASSERT_TRUE(recorded.binding.Start());
+    Pixmaps().refuseNext = true;
+    recorded.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorded.window));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(),
+              "CreatePixmap (the picture of Image2) failed: BadValue");
+}
+
+}  // namespace
+}  // namespace kvirl::testing
