@@ -2,6 +2,8 @@
 // row A leaves uncovered, exposures, the requests a tick costs and the failures that end the
 // program. Run on a private Xvfb at the scale QT_SCALE_FACTOR gives (1, 1.5 and 2).
 
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
 #include <cmath>
@@ -130,6 +132,34 @@ TEST_F(XcbDisplayTest, ARecreatedNativeWindowShowsTheFrameAgain) {
     ASSERT_NE(controls_.image1->winId(), old);
     ASSERT_EQ(DisplayOnServer(), shown);
     EXPECT_EQ(ReadBack(shown), before);
+}
+
+// Qt asks Image1 itself for its repaints; the window's pacer holds them as it holds the
+// window's: at the fastest period Image1 shows no more frames than the screen refreshes.
+TEST_F(XcbDisplayTest, FastTicksShowAtMostOneFrameARefresh) {
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    controls_.image1->installEventFilter(&counter);
+    const double refreshHz =
+        window_.screen()->refreshRate() >= 1 ? window_.screen()->refreshRate() : 60;
+    QElapsedTimer ticking;
+    ticking.start();
+    int ticks = 0;
+    while (ticking.elapsed() < 500) {
+        DeliverTick(*controls_.timer1);
+        ++ticks;
+        QCoreApplication::processEvents();
+        if (ticks % 4 == 0) QTest::qSleep(1);
+    }
+    const double seconds = static_cast<double>(ticking.nsecsElapsed()) / 1e9;
+    EXPECT_LE(counter.paints, seconds * refreshHz + 2);
+    EXPECT_GE(counter.paints, 5) << "the display was hardly shown at all";
+    EXPECT_GT(ticks, 4 * counter.paints) << "too few ticks to show any pacing";
 }
 
 // The requests one tick and its paced repaint send, counted from the sequence numbers of two
