@@ -35,6 +35,13 @@ TEST_F(XcbDisplayTest, BeforeTheFirstTickTheDisplayShowsTheWindowsColour) {
     for (const QRgb pixel : ReadBack(display)) ASSERT_EQ(pixel, WindowColour());
 }
 
+TEST_F(XcbDisplayTest, OfTheWindowsControlsOnlyTheDisplayIsAnXWindowOfItsOwn) {
+    for (const QWidget* control : window_.findChildren<QWidget*>()) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_EQ(control->internalWinId() != 0, control == controls_.image1);
+    }
+}
+
 TEST_F(XcbDisplayTest, DisplayTakesEachPicturesSize) {
     for (const FrameHolder holder : kLeftward) {
         SCOPED_TRACE(HolderName(holder));
@@ -46,35 +53,54 @@ TEST_F(XcbDisplayTest, DisplayTakesEachPicturesSize) {
     }
 }
 
-// Device pixel (x, y) of the display shows picture pixel (x / r, y / r) rounded down, r being
-// the window's scale: the four colours and the outlines as drawn, no pixel blended. Below A's
-// last row, the row it leaves uncovered shows the window's colour.
+// The display's pixels on the server that differ from `holder`'s picture at the window's scale
+// r: device pixel (x, y) shows picture pixel (x / r, y / r) rounded down, the four colours and
+// the outlines as drawn, no pixel blended; below A's last row, the rows it leaves uncovered
+// show the window's colour. `uncovered` is how many of those there are.
+int WrongPixels(XcbWindowFixture& fixture, FrameHolder holder, int* uncovered = nullptr) {
+    const double r = fixture.Ratio();
+    const QRect display = fixture.DisplayOnServer();
+    const QRect largest(display.topLeft(), DeviceSize(QSize(182, 163), r));
+    const std::vector<QRgb> shown = fixture.ReadBack(largest);
+    if (shown.size() != static_cast<std::size_t>(largest.width() * largest.height())) return -1;
+    const FramePicture drawn = DrawFramePicture(holder);
+    int wrong = 0;
+    int below = 0;
+    for (int y = 0; y < largest.height(); ++y) {
+        for (int x = 0; x < largest.width(); ++x) {
+            const QRgb pixel = shown[static_cast<std::size_t>(y * largest.width() + x)];
+            const int fromX = static_cast<int>(std::floor(x / r));
+            const int fromY = static_cast<int>(std::floor(y / r));
+            if (fromY < drawn.Height()) {
+                wrong += pixel != DrawnPixel(drawn, fromX, fromY);
+            } else {
+                ++below;
+                wrong += pixel != fixture.WindowColour();
+            }
+        }
+    }
+    if (uncovered != nullptr) *uncovered = below;
+    return wrong;
+}
+
+// The holder whose picture the display has.
+FrameHolder ShownHolder(const Controls& controls) {
+    for (const FrameHolder holder : kAllFrameHolders) {
+        if (controls.Holder(holder)->Picture().cacheKey() ==
+            controls.image1->Picture().cacheKey()) {
+            return holder;
+        }
+    }
+    ADD_FAILURE() << "the display shows none of the holders' pictures";
+    return FrameHolder::Image2;
+}
+
 TEST_F(XcbDisplayTest, EachFrameShowsItsPictureScaledNearestNeighbour) {
-    const double r = Ratio();
     for (const FrameHolder holder : kLeftward) {
         SCOPED_TRACE(HolderName(holder));
         TickAndSettle();
-        const QRect display = DisplayOnServer();
-        const QRect largest(display.topLeft(), DeviceSize(QSize(182, 163), r));
-        const std::vector<QRgb> shown = ReadBack(largest);
-        ASSERT_EQ(shown.size(), static_cast<std::size_t>(largest.width() * largest.height()));
-        const FramePicture drawn = DrawFramePicture(holder);
-        int wrong = 0;
         int uncovered = 0;
-        for (int y = 0; y < largest.height(); ++y) {
-            for (int x = 0; x < largest.width(); ++x) {
-                const QRgb pixel = shown[static_cast<std::size_t>(y * largest.width() + x)];
-                const int fromX = static_cast<int>(std::floor(x / r));
-                const int fromY = static_cast<int>(std::floor(y / r));
-                if (fromY < drawn.Height()) {
-                    wrong += pixel != DrawnPixel(drawn, fromX, fromY);
-                } else {
-                    ++uncovered;
-                    wrong += pixel != WindowColour();
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(WrongPixels(*this, holder, &uncovered), 0);
         EXPECT_EQ(uncovered > 0, holder == FrameHolder::Image2);
     }
 }
@@ -160,6 +186,9 @@ TEST_F(XcbDisplayTest, FastTicksShowAtMostOneFrameARefresh) {
     EXPECT_LE(counter.paints, seconds * refreshHz + 2);
     EXPECT_GE(counter.paints, 5) << "the display was hardly shown at all";
     EXPECT_GT(ticks, 4 * counter.paints) << "too few ticks to show any pacing";
+    // The last frame given is the one on the screen once the ticks stop.
+    Settle();
+    EXPECT_EQ(WrongPixels(*this, ShownHolder(controls_)), 0);
 }
 
 // The requests one tick and its paced repaint send, counted from the sequence numbers of two

@@ -25,7 +25,7 @@ namespace kvirl::testing {
 // moved off the window (the window is at the screen's corner, the pointer at the
 // opposite one), so that no hover repaints a button.
 class XcbWindowFixture : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         connection_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
