@@ -126,6 +126,13 @@ void XcbDisplay::SetPicture(const QPixmap& picture) {
 
 bool XcbDisplay::event(QEvent* event) {
     switch (event->type()) {
+        case QEvent::UpdateRequest: {
+            // The repaint the pacer lets through: the one that shows a new frame.
+            showing_ = true;
+            const bool handled = DisplayImage::event(event);
+            showing_ = false;
+            return handled;
+        }
         case QEvent::Show:
             if (window_ == 0) {
                 UploadFrames();
@@ -146,6 +153,14 @@ bool XcbDisplay::event(QEvent* event) {
     return DisplayImage::event(event);
 }
 
+void XcbDisplay::FollowScreen() {
+    if (window_ == 0 || devicePixelRatioF() == uploadedRatio_) return;
+    // A screen of another pixel ratio: the frames are uploaded again at its ratio.
+    FreeFrames();
+    UploadFrames();
+    ShowBackground();
+}
+
 void XcbDisplay::paintEvent(QPaintEvent*) {
     const QPixmap& picture = Picture();
     if (picture.isNull() || window_ == 0 || failed_) return;
@@ -155,8 +170,9 @@ void XcbDisplay::paintEvent(QPaintEvent*) {
         UploadFrames();
         if (failed_) return;
     }
-    // An exposure: the X server has repainted it from the background already.
-    if (picture.cacheKey() == shownKey_ && size() == picture.size()) return;
+    // Qt also repaints Image1 for an exposure, straight away and unpaced, which the X server
+    // has repainted from the background already: only a paced repaint shows a new frame.
+    if (!showing_ || (picture.cacheKey() == shownKey_ && size() == picture.size())) return;
     // Another client may read the screen between any two requests, so each step shows a whole
     // frame: every pixmap is as large as the largest picture, in the window's colour past its own,
     // so a window that grows is resized first and still shows the frame it had, and one that
@@ -270,6 +286,8 @@ void XcbDisplay::UploadFrames() {
     }
 
     window_ = native;
+    connect(window()->windowHandle(), &QWindow::screenChanged, this, &XcbDisplay::FollowScreen,
+            Qt::UniqueConnection);
     uploadedRatio_ = devicePixelRatioF();
     const xcb_gcontext_t gc = xcb_generate_id(connection_);
     if (xcb_generic_error_t* failure = xcb_request_check(

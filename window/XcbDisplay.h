@@ -62,6 +62,7 @@ class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    void FollowScreen();
     void UploadFrames();
     void FreeFrames();
     void ShowBackground();
@@ -81,6 +82,8 @@ class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter
     qint64 shownKey_ = kNothingShown;
     std::array<SentRequest, 32> sent_{};
     std::size_t nextSent_ = 0;
+    // In the repaint that the window's pacer let through.
+    bool showing_ = false;
     bool failed_ = false;
 };
 

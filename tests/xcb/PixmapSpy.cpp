@@ -1,6 +1,8 @@
-// Stands in front of libxcb's xcb_create_pixmap_checked for everything linked into the test
+// Stands in front of libxcb's xcb_create_pixmap_checked and xcb_change_window_attributes for
+// everything linked into the test
 // binary, the window's own code among it: a symbol of the executable comes before one of a
-// shared library. It notes each pixmap and passes the request on to libxcb.
+// shared library. It notes each pixmap and each background pixmap set, and passes the
+// requests on to libxcb.
 
 #include "tests/xcb/PixmapSpy.h"
 
@@ -29,4 +31,14 @@ extern "C" xcb_void_cookie_t xcb_create_pixmap_checked(xcb_connection_t* connect
         depth = 7;
     }
     return libxcbs(connection, depth, pixmap, drawable, width, height);
+}
+
+extern "C" xcb_void_cookie_t xcb_change_window_attributes(xcb_connection_t* connection,
+                                                          xcb_window_t window, uint32_t mask,
+                                                          const void* values) {
+    using Change = xcb_void_cookie_t (*)(xcb_connection_t*, xcb_window_t, uint32_t, const void*);
+    static const auto libxcbs =
+        reinterpret_cast<Change>(dlsym(RTLD_NEXT, "xcb_change_window_attributes"));
+    if (mask == XCB_CW_BACK_PIXMAP) ++kvirl::testing::Pixmaps().backgroundsSet;
+    return libxcbs(connection, window, mask, values);
 }

@@ -7,12 +7,15 @@
 namespace kvirl::testing {
 
 // What the window's requests to create pixmaps were, as the test binary sees them: it puts its
-// own xcb_create_pixmap_checked in front of libxcb's (PixmapSpy.cpp).
+// own xcb_create_pixmap_checked and xcb_change_window_attributes in front of
+// libxcb's (PixmapSpy.cpp).
 struct PixmapSpy {
     // The pixmaps created, in order.
     std::vector<xcb_pixmap_t> created;
     // Set, the next creation asks for a depth no X server has, which it refuses with BadValue.
     bool refuseNext = false;
+    // How many times a pixmap was made a window's background: a frame shown.
+    int backgroundsSet = 0;
 };
 
 PixmapSpy& Pixmaps();

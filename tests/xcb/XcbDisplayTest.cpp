@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -163,16 +164,10 @@ TEST_F(XcbDisplayTest, ARecreatedNativeWindowShowsTheFrameAgain) {
 // Qt asks Image1 itself for its repaints; the window's pacer holds them as it holds the
 // window's: at the fastest period Image1 shows no more frames than the screen refreshes.
 TEST_F(XcbDisplayTest, FastTicksShowAtMostOneFrameARefresh) {
-    struct PaintCounter : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-        int paints = 0;
-    } counter;
-    controls_.image1->installEventFilter(&counter);
+    const int shownBefore = Pixmaps().backgroundsSet;
     const double refreshHz =
         window_.screen()->refreshRate() >= 1 ? window_.screen()->refreshRate() : 60;
+    std::minstd_rand pauses;
     QElapsedTimer ticking;
     ticking.start();
     int ticks = 0;
@@ -180,12 +175,15 @@ TEST_F(XcbDisplayTest, FastTicksShowAtMostOneFrameARefresh) {
         DeliverTick(*controls_.timer1);
         ++ticks;
         QCoreApplication::processEvents();
-        if (ticks % 4 == 0) QTest::qSleep(1);
+        // After every third tick or so, at no fixed place in the cycle of four frames, so that
+        // the moments the repaints are let through fall on all four.
+        if (pauses() % 3 == 0) QTest::qSleep(1);
     }
     const double seconds = static_cast<double>(ticking.nsecsElapsed()) / 1e9;
-    EXPECT_LE(counter.paints, seconds * refreshHz + 2);
-    EXPECT_GE(counter.paints, 5) << "the display was hardly shown at all";
-    EXPECT_GT(ticks, 4 * counter.paints) << "too few ticks to show any pacing";
+    const int shown = Pixmaps().backgroundsSet - shownBefore;
+    EXPECT_LE(shown, seconds * refreshHz + 2);
+    EXPECT_GE(shown, 5) << "the display was hardly shown at all";
+    EXPECT_GT(ticks, 4 * shown) << "too few ticks to show any pacing";
     // The last frame given is the one on the screen once the ticks stop.
     Settle();
     EXPECT_EQ(WrongPixels(*this, ShownHolder(controls_)), 0);
