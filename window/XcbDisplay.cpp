@@ -303,6 +303,14 @@ void XcbDisplay::UploadFrames() {
     QSize largest;
     for (const ImageBox* holder : holders_) largest = largest.expandedTo(holder->Picture().size());
     const QSize canvas = DeviceSize(largest, uploadedRatio_);
+    QSize smallest = largest;
+    for (const ImageBox* holder : holders_) {
+        if (!holder->Picture().isNull()) smallest = smallest.boundedTo(holder->Picture().size());
+    }
+    const QSize smallestDevice = DeviceSize(smallest, uploadedRatio_);
+    topLevel_ = topLevel;
+    uncovered_ = QRect(geometry->x, geometry->y + smallestDevice.height(), canvas.width(),
+                       canvas.height() - smallestDevice.height());
 
     for (std::size_t i = 0; i < kAllFrameHolders.size() && !failed_; ++i) {
         const QPixmap& held = holders_[i]->Picture();
@@ -371,6 +379,14 @@ void XcbDisplay::Remember(unsigned int sequence, const char* name) {
 bool XcbDisplay::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+        // The rows a shrinking Image1 leaves uncovered: the X server has painted them in the
+        // window's colour from the window's X background, which is what the backing store
+        // holds there too, so Qt need not repaint and send them again.
+        const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+        return expose->window == topLevel_ && expose->count == 0 &&
+               uncovered_.contains(QRect(expose->x, expose->y, expose->width, expose->height));
+    }
     if (event->response_type != 0) return false;
     const auto* error = static_cast<const xcb_generic_error_t*>(message);
     for (const SentRequest& request : sent_) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <cstdint>
@@ -76,6 +77,9 @@ class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter
     double uploadedRatio_ = 0;
     std::uint32_t windowColourPixel_ = 0;
     std::uint32_t window_ = 0;
+    // The top-level's X window, and in it the rows below the smallest picture, in device pixels.
+    std::uint32_t topLevel_ = 0;
+    QRect uncovered_;
     // The picture whose pixmap Image1's window has as its background: none, or the window's
     // colour (a null picture's key, 0).
     static constexpr qint64 kNothingShown = -1;

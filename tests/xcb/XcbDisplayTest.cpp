@@ -209,12 +209,12 @@ TEST_F(XcbDisplayTest, RequestsOfATick) {
     for (auto& [kind, sent] : counts) {
         for (unsigned int& count : sent) --count;
     }
-    // Where the size changes, Qt's own requests for resizing a native window come too, with
-    // four round trips (its window's size hints, the configuration, and the geometry it asks
-    // back once the X server has resized it); when Image1 shrinks, also the repaint of the row
-    // it uncovers through the window's backing store, with one more round trip. As measured:
+    // Where the size changes, Qt's own requests for resizing a native window come too: its size
+    // hints, the configuration and a round trip, then three round trips for the geometry it asks
+    // back once the X server has resized it. The rows a shrinking Image1 uncovers the X server
+    // paints from the window's own X background, with no request. As measured:
     const std::map<std::string, std::vector<unsigned int>> expected = {
-        {"same size", {2, 2, 2, 2}}, {"grown", {9, 9}}, {"shrunk", {13, 13}}};
+        {"same size", {2, 2, 2, 2}}, {"grown", {9, 9}}, {"shrunk", {9, 9}}};
     EXPECT_EQ(counts, expected);
 }
 
