@@ -210,7 +210,7 @@ TEST_F(XcbDisplayTest, RequestsOfATick) {
         for (unsigned int& count : sent) --count;
     }
     // Where the size changes, Qt's own requests for resizing a native window come too: its size
-    // hints, the configuration and a round trip, then three round trips for the geometry it asks
+    // hints, the configuration and a round trip, then four round trips for the geometry it asks
     // back once the X server has resized it. The rows a shrinking Image1 uncovers the X server
     // paints from the window's own X background, with no request. As measured:
     const std::map<std::string, std::vector<unsigned int>> expected = {
