@@ -26,7 +26,9 @@ namespace kvirl {
 // background itself. Wayland, Windows and the offscreen platform keep the painting DisplayImage.
 //
 // The requests of a frame go out from Image1's paint event, so that the window's repaint pacer
-// holds them as it holds every other repaint. A failed upload ends the program naming the
+// holds them as it holds every other repaint. The rows a shrinking Image1 uncovers the X server
+// paints from the window's own X background, in the window's colour, and the display's native
+// event filter keeps Qt from repainting them too. A failed upload ends the program naming the
 // request; an X error on a tick's requests comes back later as an event, which failed() reports.
 class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter {
     Q_OBJECT
