@@ -2,13 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <vector>
 
 namespace kvirl::testing {
 
 // What the window's requests to create pixmaps were, as the test binary sees them: it puts its
-// own xcb_create_pixmap_checked and xcb_change_window_attributes in front of
-// libxcb's (PixmapSpy.cpp).
+// own xcb_create_pixmap_checked, xcb_change_window_attributes and xcb_clear_area in
+// front of libxcb's (PixmapSpy.cpp).
 struct PixmapSpy {
     // The pixmaps created, in order.
     std::vector<xcb_pixmap_t> created;
@@ -16,6 +17,9 @@ struct PixmapSpy {
     bool refuseNext = false;
     // How many times a pixmap was made a window's background: a frame shown.
     int backgroundsSet = 0;
+    // Called, when set, just before a window's background pixmap is changed and just after a
+    // window is cleared: between the requests of a frame.
+    std::function<void()> betweenRequests;
 };
 
 PixmapSpy& Pixmaps();

@@ -106,6 +106,25 @@ TEST_F(XcbDisplayTest, EachFrameShowsItsPictureScaledNearestNeighbour) {
     }
 }
 
+// Another client may read the screen between any two of a tick's requests: at every step the
+// display shows one of the four frames whole, the ticks that resize it included.
+TEST_F(XcbDisplayTest, BetweenAFramesRequestsTheDisplayShowsAWholeFrame) {
+    TickAndSettle();
+    int steps = 0;
+    int broken = 0;
+    Pixmaps().betweenRequests = [&] {
+        ++steps;
+        Sync();
+        bool whole = false;
+        for (const FrameHolder holder : kAllFrameHolders) whole |= WrongPixels(*this, holder) == 0;
+        broken += !whole;
+    };
+    for (int i = 0; i < 5; ++i) TickAndSettle();
+    Pixmaps().betweenRequests = nullptr;
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(broken, 0);
+}
+
 TEST_F(XcbDisplayTest, AnExposureIsRepaintedWithTheTicksHeld) {
     TickAndSettle();
     TickAndSettle();
