@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <map>
 #include <random>
@@ -155,17 +156,13 @@ TEST_F(XcbDisplayTest, AnExposureIsRepaintedWithTheTicksHeld) {
     EXPECT_EQ(ReadBack(whole), before);
 }
 
-// Destroys a widget's native window and makes it anew, as Qt does when a widget must move to
-// another X window; QWidget keeps the two steps to itself and its subclasses.
+// Destroys a widget's native window and makes it anew, as Qt does when the window system asks
+// for it: through the widget's QWindow.
 void Recreate(QWidget& widget) {
-    struct Recreating : QWidget {
-        void Anew() {
-            destroy();
-            create();
-            show();
-        }
-    };
-    static_cast<Recreating&>(widget).Anew();
+    QWindow* window = widget.windowHandle();
+    window->destroy();
+    window->create();
+    window->setVisible(true);
 }
 
 TEST_F(XcbDisplayTest, ARecreatedNativeWindowShowsTheFrameAgain) {
@@ -178,6 +175,11 @@ TEST_F(XcbDisplayTest, ARecreatedNativeWindowShowsTheFrameAgain) {
     ASSERT_NE(controls_.image1->winId(), old);
     ASSERT_EQ(DisplayOnServer(), shown);
     EXPECT_EQ(ReadBack(shown), before);
+    // And the next frames come on it.
+    for (int i = 0; i < 4; ++i) {
+        TickAndSettle();
+        EXPECT_EQ(WrongPixels(*this, ShownHolder(controls_)), 0);
+    }
 }
 
 // Qt asks Image1 itself for its repaints; the window's pacer holds them as it holds the
