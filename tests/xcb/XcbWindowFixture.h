@@ -79,7 +79,7 @@ class XcbWindowFixture : public ::testing::Test {
     }
 
     // The top-level window's pixels in `area` (device pixels), read back from the X server as
-    // it shows them, in 0xRRGGBB.
+    // it shows them, in 0xPPRRGGBB, P being the pad byte.
     std::vector<QRgb> ReadBack(const QRect& area) {
         xcb_get_image_reply_t* reply = xcb_get_image_reply(
             connection_,
@@ -92,11 +92,13 @@ class XcbWindowFixture : public ::testing::Test {
         EXPECT_NE(reply, nullptr);
         std::vector<QRgb> pixels;
         if (reply == nullptr) return pixels;
-        // The private X server's 24-bit TrueColor: blue, green, red and a pad byte.
+        // The private X server's 24-bit TrueColor: blue, green, red and a pad byte, which Qt's
+        // painting sets and which the display's pixels must set alike, or a window read back
+        // whole would differ where they are; kept as the alpha.
         const std::uint8_t* data = xcb_get_image_data(reply);
         const int length = xcb_get_image_data_length(reply);
         for (int i = 0; i + 3 < length; i += 4)
-            pixels.push_back(qRgb(data[i + 2], data[i + 1], data[i]));
+            pixels.push_back(qRgba(data[i + 2], data[i + 1], data[i], data[i + 3]));
         std::free(reply);
         return pixels;
     }
