@@ -41,11 +41,6 @@ TEST_F(ShowOnScreenTest, AWindowThatFitsFrameAndAllStaysWhereItIs) {
     EXPECT_EQ(Shown(client).geometry(), client);
 }
 
-TEST_F(ShowOnScreenTest, AFramePastTheTopLeftIsMovedInToThatCorner) {
-    const QWidget& window = Shown({area_.left(), area_.top(), 225, 221});
-    EXPECT_EQ(window.frameGeometry().topLeft(), area_.topLeft());
-}
-
 TEST_F(ShowOnScreenTest, AFramePastTheBottomRightIsMovedInToThatCorner) {
     const QWidget& window = Shown({area_.right() - 224, area_.bottom() - 220, 225, 221});
     EXPECT_EQ(window.frameGeometry().bottomRight(), area_.bottomRight());

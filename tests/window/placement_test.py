@@ -2,13 +2,15 @@
 manager) at the stored place, client area at 449, 300, at scale 1; wholly on the screen at
 QT_SCALE_FACTOR=1.5, where the stored place would put its bottom edge below the screen. Out of
 what the work area leaves out (a panel's room), on a screen that does not hold the stored place,
-and, frame and all, under a window manager (Debian's openbox), on servers of their own.
+and, frame and all, under a window manager (Debian's openbox), on servers of their own; under a
+window manager that tells no frame, the program's word for it.
 """
 
 import contextlib
 import logging
 import os
 import subprocess
+import threading
 import time
 
 import pytest
@@ -265,5 +267,83 @@ def test_after_the_window_manager_has_gone_the_window_opens_unframed_at_once(
         _, place = started_window_place(start_kvirl, connection, 1, env)
         waited = time.monotonic() - started
     logger.info(f"the window appeared after {waited:.2f} s")
+    assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
+        f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
+
+
+class SilentWindowManager:
+    """A window manager that says it answers _NET_REQUEST_FRAME_EXTENTS, keeps the windows the
+    requests it is sent name, and answers none: it takes the root's SubstructureRedirect, as a
+    window manager does, and maps and moves windows as they ask, framing none."""
+
+    def __init__(self, connection):
+        self.connection = connection
+        self.request = connection.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+        self.requests = []
+        self.stopped = threading.Event()
+        root = connection.screen().root
+        root.change_attributes(event_mask=X.SubstructureRedirectMask)
+        check = root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent)
+        check_atom = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        check.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
+        root.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
+        root.change_property(connection.intern_atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
+                             [self.request])
+        connection.sync()
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        while not self.stopped.is_set():
+            while self.connection.pending_events():
+                event = self.connection.next_event()
+                if event.type == X.MapRequest:
+                    event.window.map()
+                elif event.type == X.ConfigureRequest:
+                    asked = {name: getattr(event, name) for bit, name in (
+                        (X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"),
+                        (X.CWHeight, "height")) if event.value_mask & bit}
+                    event.window.configure(**asked)
+                elif event.type == X.ClientMessage and event.client_type == self.request:
+                    self.requests.append(event.window.id)
+            self.connection.flush()
+            time.sleep(0.02)
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+
+
+@contextlib.contextmanager
+def silent_window_manager(server):
+    with pytest.MonkeyPatch.context() as patch:
+        patch.setenv("XAUTHORITY", server.client_auth)
+        connection = xdisplay.Display(server.name)
+    manager = SilentWindowManager(connection)
+    try:
+        yield manager
+    finally:
+        manager.stop()
+        connection.close()
+
+
+def test_a_window_manager_that_does_not_tell_the_frame_is_asked_and_the_user_told(
+        start_kvirl, work_dir):
+    """The program asks for its own window's frame as a window manager takes such requests, and
+    when no answer comes it says so once and shows the window at the stored place, unframed."""
+    with server_of_its_own(work_dir, "silent-wm", "1024x768x24") as (server, connection, env):
+        with silent_window_manager(server) as manager:
+            kvirl = start_kvirl(env=env)
+            window = find_main_window(connection, kvirl.process)
+            place = window_place(window, connection)
+            requests = list(manager.requests)
+            # Read while the server still runs: the program says when it loses it.
+            with open(kvirl.stderr_path) as stderr:
+                printed = stderr.read().splitlines()
+    assert requests == [window.id], \
+        f"the requests for the frame named {requests}, not the window {window.id} alone"
+    assert printed == [
+        "The window manager did not tell the frame it draws around the window within 5 s; "
+        "the window is placed as if it had none."], f"the program printed {printed}"
     assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
         f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
