@@ -271,14 +271,17 @@ def test_after_the_window_manager_has_gone_the_window_opens_unframed_at_once(
         f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
 
 
-class SilentWindowManager:
+class StubWindowManager:
     """A window manager that says it answers _NET_REQUEST_FRAME_EXTENTS, keeps the windows the
-    requests it is sent name, and answers none: it takes the root's SubstructureRedirect, as a
-    window manager does, and maps and moves windows as they ask, framing none."""
+    requests it is sent name, and answers each with `frame` (left, right, top, bottom, in the
+    screen's pixels), or none without: it takes the root's SubstructureRedirect, as a window
+    manager does, and maps and moves windows as they ask, drawing no frame itself."""
 
-    def __init__(self, connection):
+    def __init__(self, connection, frame=None):
         self.connection = connection
+        self.frame = frame
         self.request = connection.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+        self.extents = connection.intern_atom("_NET_FRAME_EXTENTS")
         self.requests = []
         self.stopped = threading.Event()
         root = connection.screen().root
@@ -288,7 +291,7 @@ class SilentWindowManager:
         check.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
         root.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
         root.change_property(connection.intern_atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
-                             [self.request])
+                             [self.request, self.extents])
         connection.sync()
         self.thread = threading.Thread(target=self.run)
         self.thread.start()
@@ -306,6 +309,9 @@ class SilentWindowManager:
                     event.window.configure(**asked)
                 elif event.type == X.ClientMessage and event.client_type == self.request:
                     self.requests.append(event.window.id)
+                    if self.frame is not None:
+                        event.window.change_property(self.extents, Xatom.CARDINAL, 32,
+                                                     list(self.frame))
             self.connection.flush()
             time.sleep(0.02)
 
@@ -315,11 +321,11 @@ class SilentWindowManager:
 
 
 @contextlib.contextmanager
-def silent_window_manager(server):
+def stub_window_manager(server, frame=None):
     with pytest.MonkeyPatch.context() as patch:
         patch.setenv("XAUTHORITY", server.client_auth)
         connection = xdisplay.Display(server.name)
-    manager = SilentWindowManager(connection)
+    manager = StubWindowManager(connection, frame)
     try:
         yield manager
     finally:
@@ -332,7 +338,7 @@ def test_a_window_manager_that_does_not_tell_the_frame_is_asked_and_the_user_tol
     """The program asks for its own window's frame as a window manager takes such requests, and
     when no answer comes it says so once and shows the window at the stored place, unframed."""
     with server_of_its_own(work_dir, "silent-wm", "1024x768x24") as (server, connection, env):
-        with silent_window_manager(server) as manager:
+        with stub_window_manager(server) as manager:
             kvirl = start_kvirl(env=env)
             window = find_main_window(connection, kvirl.process)
             place = window_place(window, connection)
@@ -347,3 +353,22 @@ def test_a_window_manager_that_does_not_tell_the_frame_is_asked_and_the_user_tol
         "the window is placed as if it had none."], f"the program printed {printed}"
     assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
         f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
+
+
+# At QT_SCALE_FACTOR=2 the client area at the stored place reaches down to 1042 screen pixels;
+# a bottom border of 30 screen pixels, 15 of the window's, takes the frame down to the screen's
+# bottom edge, not past it.
+TOLD_FRAME = (4, 4, 24, 30)
+TALL_SCREEN = (1400, 1072)
+
+
+def test_at_scale_2_a_frame_told_in_screen_pixels_is_counted_in_window_pixels(
+        start_kvirl, work_dir):
+    screen = f"{TALL_SCREEN[0]}x{TALL_SCREEN[1]}x24"
+    with server_of_its_own(work_dir, "told-frame", screen) as (server, connection, env):
+        with stub_window_manager(server, TOLD_FRAME):
+            kvirl, place = started_window_place(start_kvirl, connection, 2, env)
+    stored = (STORED_CLIENT_PLACE[0] * 2, STORED_CLIENT_PLACE[1] * 2)
+    assert place[:2] == stored, \
+        (f"the window, {place[2]}×{place[3]} at {place[0]}, {place[1]}, with a frame of "
+         f"{TOLD_FRAME} that fits, was moved from the stored {stored}")
