@@ -2,8 +2,9 @@
 manager) at the stored place, client area at 449, 300, at scale 1; wholly on the screen at
 QT_SCALE_FACTOR=1.5, where the stored place would put its bottom edge below the screen. Out of
 what the work area leaves out (a panel's room), on a screen that does not hold the stored place,
-and, frame and all, under a window manager (Debian's openbox), on servers of their own; under a
-window manager that tells no frame, the program's word for it.
+and, frame and all, under a window manager (Debian's openbox), on servers of their own. Under a
+stand-in window manager of the test's own: the program's word when no frame is told, and a frame
+told at scale 2 counted in the window's pixels.
 """
 
 import contextlib
