@@ -2,13 +2,16 @@
 manager) at the stored place, client area at 449, 300, at scale 1; wholly on the screen at
 QT_SCALE_FACTOR=1.5, where the stored place would put its bottom edge below the screen. Out of
 what the work area leaves out (a panel's room), on a screen that does not hold the stored place,
-and, frame and all, under a window manager (Debian's openbox), on servers of their own.
+and, frame and all, under a window manager (Debian's openbox), on servers of their own. Under a
+stand-in window manager of the test's own: the program's word when no frame is told, and a frame
+told at scale 2 counted in the window's pixels.
 """
 
 import contextlib
 import logging
 import os
 import subprocess
+import threading
 import time
 
 import pytest
@@ -267,3 +270,106 @@ def test_after_the_window_manager_has_gone_the_window_opens_unframed_at_once(
     logger.info(f"the window appeared after {waited:.2f} s")
     assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
         f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
+
+
+class StubWindowManager:
+    """A window manager that says it answers _NET_REQUEST_FRAME_EXTENTS, keeps the windows the
+    requests it is sent name, and answers each with `frame` (left, right, top, bottom, in the
+    screen's pixels), or none without: it takes the root's SubstructureRedirect, as a window
+    manager does, and maps and moves windows as they ask, drawing no frame itself."""
+
+    def __init__(self, connection, frame=None):
+        self.connection = connection
+        self.frame = frame
+        self.request = connection.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+        self.extents = connection.intern_atom("_NET_FRAME_EXTENTS")
+        self.requests = []
+        self.stopped = threading.Event()
+        root = connection.screen().root
+        root.change_attributes(event_mask=X.SubstructureRedirectMask)
+        check = root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent)
+        check_atom = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        check.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
+        root.change_property(check_atom, Xatom.WINDOW, 32, [check.id])
+        root.change_property(connection.intern_atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
+                             [self.request, self.extents])
+        connection.sync()
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        while not self.stopped.is_set():
+            while self.connection.pending_events():
+                event = self.connection.next_event()
+                if event.type == X.MapRequest:
+                    event.window.map()
+                elif event.type == X.ConfigureRequest:
+                    asked = {name: getattr(event, name) for bit, name in (
+                        (X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"),
+                        (X.CWHeight, "height")) if event.value_mask & bit}
+                    event.window.configure(**asked)
+                elif event.type == X.ClientMessage and event.client_type == self.request:
+                    self.requests.append(event.window.id)
+                    if self.frame is not None:
+                        event.window.change_property(self.extents, Xatom.CARDINAL, 32,
+                                                     list(self.frame))
+            self.connection.flush()
+            time.sleep(0.02)
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+
+
+@contextlib.contextmanager
+def stub_window_manager(server, frame=None):
+    with pytest.MonkeyPatch.context() as patch:
+        patch.setenv("XAUTHORITY", server.client_auth)
+        connection = xdisplay.Display(server.name)
+    manager = StubWindowManager(connection, frame)
+    try:
+        yield manager
+    finally:
+        manager.stop()
+        connection.close()
+
+
+def test_a_window_manager_that_does_not_tell_the_frame_is_asked_and_the_user_told(
+        start_kvirl, work_dir):
+    """The program asks for its own window's frame as a window manager takes such requests, and
+    when no answer comes it says so once and shows the window at the stored place, unframed."""
+    with server_of_its_own(work_dir, "silent-wm", "1024x768x24") as (server, connection, env):
+        with stub_window_manager(server) as manager:
+            kvirl = start_kvirl(env=env)
+            window = find_main_window(connection, kvirl.process)
+            place = window_place(window, connection)
+            requests = list(manager.requests)
+            # Read while the server still runs: the program says when it loses it.
+            with open(kvirl.stderr_path) as stderr:
+                printed = stderr.read().splitlines()
+    assert requests == [window.id], \
+        f"the requests for the frame named {requests}, not the window {window.id} alone"
+    assert printed == [
+        "The window manager did not tell the frame it draws around the window within 5 s; "
+        "the window is placed as if it had none."], f"the program printed {printed}"
+    assert place == (*STORED_CLIENT_PLACE, *CLIENT_AREA), \
+        f"the window is {place[2]}×{place[3]} at {place[0]}, {place[1]}"
+
+
+# At QT_SCALE_FACTOR=2 the client area at the stored place reaches down to 1042 screen pixels;
+# a bottom border of 30 screen pixels, 15 of the window's, takes the frame down to the screen's
+# bottom edge, not past it.
+TOLD_FRAME = (4, 4, 24, 30)
+TALL_SCREEN = (1400, 1072)
+
+
+def test_at_scale_2_a_frame_told_in_screen_pixels_is_counted_in_window_pixels(
+        start_kvirl, work_dir):
+    screen = f"{TALL_SCREEN[0]}x{TALL_SCREEN[1]}x24"
+    with server_of_its_own(work_dir, "told-frame", screen) as (server, connection, env):
+        with stub_window_manager(server, TOLD_FRAME):
+            kvirl, place = started_window_place(start_kvirl, connection, 2, env)
+    stored = (STORED_CLIENT_PLACE[0] * 2, STORED_CLIENT_PLACE[1] * 2)
+    assert place[:2] == stored, \
+        (f"the window, {place[2]}×{place[3]} at {place[0]}, {place[1]}, with a frame of "
+         f"{TOLD_FRAME} that fits, was moved from the stored {stored}")
