@@ -88,8 +88,6 @@ std::optional<FrameMargins> FrameBeforeShowing(QWidget& window) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) return std::nullopt;
     xcb_connection_t* connection = x11->connection();
-    // Qt's offscreen platform, built with X11 support, has the interface but no connection.
-    if (connection == nullptr) return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const ReplyPtr<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
