@@ -1,7 +1,8 @@
 // The pacer's release timer, checked by the schedule it leaves in the kernel: armed once, to the
 // nanosecond of the delay asked for, never to a whole millisecond; and by how a failure of the
 // kernel's reaches its caller: thrown by start(), as Timer1's start throws, or given by failed()
-// at a wake-up.
+// at a wake-up, the timer stopped and its timerfd let go of either way; and the repaint pacer
+// gives both by its own failed().
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,14 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 #include "core/FatalError.h"
+#include "window/RepaintPacer.h"
 #include "window/TickTimer.h"
 
 namespace kvirl::testing {
@@ -143,6 +148,94 @@ TEST(ReleaseTimerTest, AFailureAtTheWakeUpIsGivenByFailed) {
     EXPECT_EQ(failures, QStringList{"read of the timerfd: Is a directory"});
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(timeouts.count(), 0);
+
+    // Stopped: the descriptor is let go of, and nothing more comes of it, though what took its
+    // place is readable still.
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the failed timer kept its descriptor";
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(failures.size(), 1);
+}
+
+// A waiting timer started again when the kernel refuses the new schedule, here because a
+// directory has taken the timerfd's descriptor: start() throws the refusal, naming the call, and
+// the timer stops, its descriptor let go of, though it was waiting before.
+TEST(ReleaseTimerTest, ARestartTheSystemRefusesThrowsAndStopsTheTimer) {
+    ReleaseTimer timer;
+    const QSignalSpy timeouts(&timer, &ReleaseTimer::timeout);
+    const std::set<int> before = OpenTimerFds();
+    timer.start(10s);
+    ASSERT_TRUE(timer.isActive());
+    int fd = -1;
+    for (const int open : OpenTimerFds()) {
+        if (!before.contains(open)) fd = open;
+    }
+    ASSERT_GE(fd, 0) << "the timer made no timerfd";
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(::dup2(directory, fd), fd);
+    ::close(directory);
+
+    std::string thrown;
+    try {
+        timer.start(1ms);
+    } catch (const FatalError& failure) {
+        thrown = failure.what();
+    }
+    EXPECT_EQ(thrown, "timerfd_settime: Invalid argument");
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the stopped timer kept its descriptor";
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(timeouts.count(), 0);
+}
+
+// Asks `window` for repaints, one after the other as a busy program would, until `held` says
+// the pacer holds one on its release timer; the first always goes through. Whether one was held.
+bool AskForRepaintsUntilOneIsHeld(QWidget& window, const std::function<bool()>& held) {
+    for (int i = 0; i < 1'000; ++i) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        if (held()) return true;
+    }
+    return false;
+}
+
+// The repaint pacer's release timer refused at its start, with no descriptor left for its
+// timerfd: the pacer gives the failure by failed(), once, and throws nothing at the repaint.
+TEST(ReleaseTimerTest, TheRepaintPacerGivesAFailureToStartItsReleaseTimerByFailed) {
+    QWidget window;
+    RepaintPacer pacer(window);
+    QStringList paced;
+    QObject::connect(&pacer, &RepaintPacer::failed,
+                     [&](const QString& message) { paced.append(message); });
+    EXPECT_EQ(ThrownWithNoDescriptorLeft(
+                  [&] { AskForRepaintsUntilOneIsHeld(window, [&] { return !paced.isEmpty(); }); }),
+              "");
+    EXPECT_EQ(paced, QStringList{"timerfd_create: Too many open files"});
+}
+
+// The repaint pacer's release timer failing at its wake-up, a directory in its timerfd's place:
+// the pacer gives the failure by failed().
+TEST(ReleaseTimerTest, TheRepaintPacerGivesAFailureAtItsReleaseTimersWakeUpByFailed) {
+    QWidget window;
+    RepaintPacer pacer(window);
+    QStringList paced;
+    QObject::connect(&pacer, &RepaintPacer::failed,
+                     [&](const QString& message) { paced.append(message); });
+    const std::set<int> before = OpenTimerFds();
+    int fd = -1;
+    ASSERT_TRUE(AskForRepaintsUntilOneIsHeld(window, [&] {
+        for (const int open : OpenTimerFds()) {
+            if (!before.contains(open)) fd = open;
+        }
+        return fd >= 0;
+    })) << "no repaint was held";
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(::dup2(directory, fd), fd);
+    ::close(directory);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !paced.isEmpty(); }, 5'000));
+    EXPECT_EQ(paced, QStringList{"read of the timerfd: Is a directory"});
 }
 
 }  // namespace
