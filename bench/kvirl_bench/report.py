@@ -149,9 +149,9 @@ def fidelity_lines(out_dir):
         fidelity = Results(path)
         k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=1)
         f = fidelity.pick("BM_FloorTimerFidelity", period_ms=1)
-        tree = os.path.basename(path)[len("timer_fidelity"):-len(".json")].lstrip("-") or "this"
+        tree = os.path.basename(path)[len("timer_fidelity"):-len(".json")].lstrip("-") or "kvirl"
         verdict = "met" if k["ratio"] >= players_report.TARGET_TICKS_AT_1_MS else "NOT met"
-        print(f"1 ms ticks / ideal, {tree} tree's kvirl: {k['ratio']:.3f} (floor {f['ratio']:.3f}; "
+        print(f"1 ms ticks / ideal, {tree}: {k['ratio']:.3f} (floor {f['ratio']:.3f}; "
               f"target ≥ {players_report.TARGET_TICKS_AT_1_MS:g}: {verdict})")
 
 

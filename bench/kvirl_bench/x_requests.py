@@ -17,6 +17,11 @@ from kvirl_bench.watched import connect
 
 # Opcodes 128 and up are extensions', their names asked of the server.
 FIRST_EXTENSION_OPCODE = 128
+# The requests of the extensions Qt's repaint uses, by minor opcode; any other extension's are
+# shown by number.
+EXTENSION_REQUEST_NAMES = {
+    "MIT-SHM": {1: "Attach", 2: "Detach", 3: "PutImage", 4: "GetImage", 5: "CreatePixmap"},
+}
 
 
 def core_request_names():
@@ -93,7 +98,9 @@ class RequestRecorder:
     def name(self, major, minor):
         if major < FIRST_EXTENSION_OPCODE:
             return self.core_names.get(major, f"core {major}")
-        return f"{self.extensions.get(major, f'extension {major}')} {minor}"
+        extension = self.extensions.get(major, f"extension {major}")
+        minor_name = EXTENSION_REQUEST_NAMES.get(extension, {}).get(minor, minor)
+        return f"{extension} {minor_name}"
 
     def take(self, reply):
         if reply.id_base in self.ignored:
