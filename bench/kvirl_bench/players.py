@@ -110,15 +110,16 @@ def count_pass(runnings, servers, out_dir, seconds):
     recorders = [RequestRecorder(server, [running.connection.display.info.resource_id_base])
                  for running, server in zip(runnings, servers)]
     calls = [SystemCalls() for _ in runnings]
+    started = []
     for counter, running, recorder in zip(calls, runnings, recorders):
         counter.attach(running.process.pid, os.path.join(out_dir, f"strace-{running.name}.txt"))
         recorder.start()
-    started = time.monotonic()
+        started.append(time.monotonic())
     time.sleep(seconds)
     counts = {}
-    for counter, running, recorder in zip(calls, runnings, recorders):
+    for counter, running, recorder, since in zip(calls, runnings, recorders, started):
         recorded = recorder.stop()
-        wall = time.monotonic() - started
+        wall = time.monotonic() - since
         total_calls, attached = counter.detach()
         counts[running.name] = {
             "syscalls": total_calls / attached, "requests": recorded["requests"] / wall,
