@@ -2,6 +2,9 @@
 parent and tests/session on PYTHONPATH:
 
     x11                 kvirl and the floor program side by side on a private X server
+    players             kvirl beside the floor and the players animate and gifview, all at
+                        once, each on its own X server; with x_requests, which counts the X
+                        requests a program sends, and players_report, the table of it
     soak                kvirl alone at its fastest period for a long run, and its picture
     soak_picture        draws that picture again from a soak's results
     accessibility_cost  kvirl's CPU with Qt's accessibility bridge off and on

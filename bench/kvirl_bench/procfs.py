@@ -16,6 +16,21 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def wake_ups(pid):
+    """The times any of the process's threads went to sleep of its own accord and was woken
+    again (voluntary_ctxt_switches): a sleeping program's wake-ups."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:  # a thread that has just ended
+            pass
+    return total
+
+
 def memory_kib(pid):
     """Resident memory now (VmRSS) and at its highest (VmHWM), in KiB."""
     values = {}

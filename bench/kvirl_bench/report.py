@@ -5,10 +5,13 @@ A benchmark is found by its family name (BM_KvirlTick) and the parameters it rep
 counters (repaint=1), never by the name Google Benchmark makes of its arguments."""
 
 import argparse
+import glob
 import json
 import os
 import statistics
 import sys
+
+from kvirl_bench import players_report
 
 
 # The counters in which the benchmarks report their parameters.
@@ -128,14 +131,44 @@ def table(out_dir):
             f["hwm_kib"] / 1024)
 
 
+def players_tables(out_dir):
+    """Kvirl beside the floor and the players, at each period a run measured them."""
+    for period in (80, 1):
+        path = os.path.join(out_dir, f"players-{period}.json")
+        if os.path.exists(path):
+            with open(path) as source:
+                print()
+                players_report.print_table(json.load(source))
+
+
+def fidelity_lines(out_dir):
+    """The 1 ms tick check of each tree's timer_fidelity results: timer_fidelity.json, this
+    tree's, and timer_fidelity-NAME.json, another tree's measured beside it."""
+    print()
+    for path in sorted(glob.glob(os.path.join(out_dir, "timer_fidelity*.json"))):
+        fidelity = Results(path)
+        k = fidelity.pick("BM_KvirlTimerFidelity", period_ms=1)
+        f = fidelity.pick("BM_FloorTimerFidelity", period_ms=1)
+        tree = os.path.basename(path)[len("timer_fidelity"):-len(".json")].lstrip("-") or "kvirl"
+        verdict = "met" if k["ratio"] >= players_report.TARGET_TICKS_AT_1_MS else "NOT met"
+        print(f"1 ms ticks / ideal, {tree}: {k['ratio']:.3f} (floor {f['ratio']:.3f}; "
+              f"target ≥ {players_report.TARGET_TICKS_AT_1_MS:g}: {verdict})")
+
+
 def main():
     parser = argparse.ArgumentParser(
         prog="python3 -m kvirl_bench.report", description=__doc__,
         formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out_dir", help="the results folder")
+    parser.add_argument("--players", action="store_true",
+                        help="only Kvirl beside the players, and the 1 ms tick check")
     options = parser.parse_args()
     try:
-        table(options.out_dir)
+        if not options.players:
+            table(options.out_dir)
+        else:
+            fidelity_lines(options.out_dir)
+        players_tables(options.out_dir)
     except Missing as missing:
         sys.exit(f"bench: {missing}")
 
