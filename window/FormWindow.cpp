@@ -11,12 +11,6 @@
 #include "window/StoredLayout.h"
 #include "window/TickTimer.h"
 
-#if KVIRL_XCB_DISPLAY
-#include <QGuiApplication>
-
-#include "window/XcbDisplay.h"
-#endif
-
 namespace kvirl {
 
 namespace {
@@ -27,18 +21,14 @@ QString Text(std::string_view stored) {
 
 // Names the control, puts it at its stored place and tells assistive tools what it is.
 template <typename Control>
-Control* Placed(Control* control, const StoredControl& stored) {
+Control* Make(const StoredControl& stored, QWidget* window) {
+    auto* control = new Control(window);
     control->setObjectName(Text(stored.name));
     control->setGeometry(PixelsFromTwips(stored.left), PixelsFromTwips(stored.top),
                          PixelsFromTwips(stored.width), PixelsFromTwips(stored.height));
     if (!stored.accessibleName.empty()) control->setAccessibleName(Text(stored.accessibleName));
     control->setAccessibleDescription(Text(stored.accessibleDescription));
     return control;
-}
-
-template <typename Control>
-Control* Make(const StoredControl& stored, QWidget* window) {
-    return Placed(new Control(window), stored);
 }
 
 CommandButton* MakeButton(const StoredControl& stored, QWidget* window) {
@@ -105,26 +95,6 @@ ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
     return holder;
 }
 
-// Image1: on an X server the frames are kept there and shown as its window's background;
-// elsewhere Qt paints them.
-DisplayImage* MakeDisplay(const StoredControl& stored, FormWindow* window, const Controls& controls,
-                          RepaintPacer& pacer) {
-#if KVIRL_XCB_DISPLAY
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* display = Placed(new XcbDisplay(window, controls.holders), stored);
-        // Qt asks a widget that paints on the screen for its repaints itself, not through the
-        // window, so the pacer holds its requests too.
-        pacer.AlsoPace(*display);
-        QObject::connect(display, &XcbDisplay::failed, window, &FormWindow::displayFailed);
-        return display;
-    }
-#else
-    (void)controls;
-    (void)pacer;
-#endif
-    return Make<DisplayImage>(stored, window);
-}
-
 }  // namespace
 
 FormWindow::FormWindow() {
@@ -149,7 +119,7 @@ FormWindow::FormWindow() {
     c.Holder(FrameHolder::Image4) = MakeHolder(stored.image4, this);
     c.Holder(FrameHolder::Image3) = MakeHolder(stored.image3, this);
     c.Holder(FrameHolder::Image2) = MakeHolder(stored.image2, this);
-    c.image1 = MakeDisplay(stored.image1, this, c, pacer_);
+    c.image1 = Make<DisplayImage>(stored.image1, this);
 
     // Qt would follow the creation order, which starts at Command2, and put the first focus
     // there; the window's tab cycle is Command1, VScroll1, Command2.

@@ -22,19 +22,10 @@ std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterva
     return std::max(refreshInterval - sinceRepaint, std::chrono::nanoseconds::zero());
 }
 
-RepaintPacer::RepaintPacer(QWidget& window) : paced_{&window, nullptr}, window_(window) {
+RepaintPacer::RepaintPacer(QWidget& window) : window_(window) {
     connect(&release_, &ReleaseTimer::timeout, this, &RepaintPacer::LetHeldRepaintThrough);
     connect(&release_, &ReleaseTimer::failed, this, &RepaintPacer::failed);
     window.installEventFilter(this);
-}
-
-void RepaintPacer::AlsoPace(QWidget& widget) {
-    paced_[1] = &widget;
-    widget.installEventFilter(this);
-    connect(&widget, &QObject::destroyed, this, [this] {
-        paced_[1] = nullptr;
-        held_[1] = false;
-    });
 }
 
 // Asked each time, so that the pace follows the window to another screen.
@@ -46,14 +37,10 @@ std::chrono::nanoseconds RepaintPacer::RefreshInterval() const {
 }
 
 bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::UpdateRequest || releasing_) return false;
-    const auto paced = std::find(paced_.begin(), paced_.end(), watched);
-    if (paced == paced_.end()) return false;
-    bool& held = held_[static_cast<std::size_t>(paced - paced_.begin())];
-    if (release_.isActive()) {  // let through with the ones held already
-        held = true;
-        return true;
+    if (watched != &window_ || event->type() != QEvent::UpdateRequest || releasing_) {
+        return false;
     }
+    if (release_.isActive()) return true;  // one request is held already
     const std::chrono::nanoseconds hold =
         sinceRepaint_.isValid()
             ? RepaintHoldTime(RefreshInterval(),
@@ -63,7 +50,6 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
         sinceRepaint_.start();
         return false;
     }
-    held = true;
     try {
         release_.start(hold);
     } catch (const FatalError& failure) {
@@ -75,12 +61,8 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
 void RepaintPacer::LetHeldRepaintThrough() {
     sinceRepaint_.start();
     releasing_ = true;
-    for (std::size_t i = 0; i < paced_.size(); ++i) {
-        if (!held_[i] || paced_[i] == nullptr) continue;
-        held_[i] = false;
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(paced_[i], &request);
-    }
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window_, &request);
     releasing_ = false;
 }
 

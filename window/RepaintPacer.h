@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <array>
 #include <chrono>
 
 #include "window/ReleaseTimer.h"
@@ -34,10 +33,6 @@ class RepaintPacer : public QObject {
     // it is not one of the window's children.
     explicit RepaintPacer(QWidget& window);
 
-    // Also paces `widget`, one of the window's that paints on the screen itself: Qt sends its
-    // UpdateRequest to it rather than to the window. It stays paced for as long as it lives.
-    void AlsoPace(QWidget& widget);
-
   signals:
     // The release timer failed, at its start or at its wake-up; held repaints can no longer be
     // let through.
@@ -50,10 +45,6 @@ class RepaintPacer : public QObject {
     std::chrono::nanoseconds RefreshInterval() const;
     void LetHeldRepaintThrough();
 
-    // The window first, then a widget that paints on the screen, if any; and which of them has
-    // a request held.
-    std::array<QWidget*, 2> paced_;
-    std::array<bool, 2> held_{};
     QWidget& window_;
     QElapsedTimer sinceRepaint_;
     ReleaseTimer release_;
