@@ -1,5 +1,5 @@
-// Runs the program's window as the program does, failures ending it as they end the program,
-// with one twist chosen by the argument:
+// Starts as the program starts (app/Application.h, app/StartWithFailurePolicy.h), failures
+// ending it as they end the program, with one twist chosen by the argument:
 //   close           - the period is brought down to 1 ms, then the window is closed;
 //   OPERATION       - that view operation fails the first time it is called (a scroll step is
 //                     made at start so that the speed operations are called too): the window is
@@ -7,7 +7,7 @@
 //   timerfd_create  - (Linux) the window is made when no file descriptor is left, so that
 //                     Timer1 cannot have its timerfd.
 // It exits with the event loop's status, like the program. Qt's own options (-platform…) may
-// come before the argument.
+// come before or after the argument; anything else is refused, as the program refuses it.
 
 #include <QApplication>
 #include <QScrollBar>
@@ -18,7 +18,9 @@
 #include <cstring>
 #include <memory>
 
+#include "app/Application.h"
 #include "app/EndOnFailure.h"
+#include "app/StartWithFailurePolicy.h"
 #include "tests/support/RecordedWindow.h"
 #include "window/MainWindow.h"
 
@@ -33,13 +35,10 @@ bool FailsAViewOperation(const char* mode) {
     return std::strcmp(mode, "close") != 0 && std::strcmp(mode, "timerfd_create") != 0;
 }
 
-// Starts what `started` is, with its failure ending the event loop as main() has it.
-template <typename Started>
-bool StartEndingOnFailure(Started& started, void (Started::*failed)(const QString&),
-                          kvirl::FormWindow& window) {
-    QObject::connect(&started, failed, &window,
-                     [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
-    return started.Start();
+// Starts `startable`, its failures ending the program as main() has them.
+bool StartEndingOnFailure(kvirl::Startable auto& startable, kvirl::FormWindow& window) {
+    return kvirl::StartWithFailurePolicy(
+        startable, [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
 }
 
 // The window for the twist `mode`, started: the program's own, or the same put together with a
@@ -50,11 +49,11 @@ struct ProbedWindow {
             recorded = std::make_unique<kvirl::testing::RecordedWindow>();
             recorded->view.failing = mode;
             window = &recorded->window;
-            started = StartEndingOnFailure(recorded->binding, &kvirl::FormBinding::failed, *window);
+            started = StartEndingOnFailure(recorded->binding, *window);
         } else {
             program = std::make_unique<kvirl::MainWindow>();
             window = program.get();
-            started = StartEndingOnFailure(*program, &kvirl::MainWindow::failed, *window);
+            started = StartEndingOnFailure(*program, *window);
         }
     }
 
@@ -120,7 +119,7 @@ std::unique_ptr<ProbedWindow> MakeWindow(const char* mode) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    const auto app = kvirl::MakeApplication(argc, argv, /*acceptedArguments=*/1);
     const char* mode = argc > 1 ? argv[1] : "close";
 
     const auto probed = MakeWindow(mode);
