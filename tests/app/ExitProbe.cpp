@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QtGlobal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,7 +24,7 @@
 #include "window/MainWindow.h"
 
 #if defined(Q_OS_LINUX)
-#include <sys/resource.h>
+#include "tests/support/NoFreeDescriptor.h"
 #endif
 
 namespace {
@@ -65,34 +64,6 @@ struct ProbedWindow {
 
 #if defined(Q_OS_LINUX)
 
-// Lowers the limit on open files to the descriptors open now, so that the next one asked for
-// fails with EMFILE; gives the old limit back when it ends.
-class NoFreeDescriptor {
-  public:
-    NoFreeDescriptor() {
-        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) Die("getrlimit");
-        // The lowest free descriptor is the next one the process would get.
-        std::FILE* probe = std::fopen("/dev/null", "r");
-        if (probe == nullptr) Die("fopen");
-        const int lowestFree = fileno(probe);
-        std::fclose(probe);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-        if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) Die("setrlimit");
-    }
-    ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
-    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
-
-  private:
-    [[noreturn]] static void Die(const char* call) {
-        std::perror(call);
-        std::exit(3);
-    }
-
-    rlimit saved_{};
-};
-
 // Puts the window together with Timer1's timerfd refused. A window shown and closed first loads
 // what any window needs once (fonts, style), so that Timer1's descriptor is the only one asked
 // for.
@@ -102,7 +73,7 @@ std::unique_ptr<ProbedWindow> MakeWindowWithoutDescriptors(const char* mode) {
         first.window->show();
         QCoreApplication::processEvents();
     }
-    const NoFreeDescriptor noFreeDescriptor;
+    const kvirl::testing::NoFreeDescriptor noFreeDescriptor;
     return std::make_unique<ProbedWindow>(mode);
 }
 
