@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QString>
 #include <cstdlib>
 
 #include "app/Application.h"
@@ -16,10 +15,9 @@ int main(int argc, char* argv[]) {
     const auto app = kvirl::MakeApplication(argc, argv);
 
     kvirl::MainWindow window;
-    const auto endOnFailure = [&window](const QString& message) {
-        kvirl::EndOnFailure(window, message);
-    };
-    if (!kvirl::StartWithFailurePolicy(window, endOnFailure)) return EXIT_FAILURE;
+    if (!kvirl::StartWithFailurePolicy(window, kvirl::ProgramFailurePolicy(window))) {
+        return EXIT_FAILURE;
+    }
     kvirl::ShowOnScreen(window);
     return QApplication::exec();
 }

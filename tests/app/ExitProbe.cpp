@@ -34,12 +34,6 @@ bool FailsAViewOperation(const char* mode) {
     return std::strcmp(mode, "close") != 0 && std::strcmp(mode, "timerfd_create") != 0;
 }
 
-// Starts `startable`, its failures ending the program as main() has them.
-bool StartEndingOnFailure(kvirl::Startable auto& startable, kvirl::FormWindow& window) {
-    return kvirl::StartWithFailurePolicy(
-        startable, [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
-}
-
 // The window for the twist `mode`, started: the program's own, or the same put together with a
 // recording view when a view operation is to fail.
 struct ProbedWindow {
@@ -48,11 +42,12 @@ struct ProbedWindow {
             recorded = std::make_unique<kvirl::testing::RecordedWindow>();
             recorded->view.failing = mode;
             window = &recorded->window;
-            started = StartEndingOnFailure(recorded->binding, *window);
+            started = kvirl::StartWithFailurePolicy(recorded->binding,
+                                                    kvirl::ProgramFailurePolicy(*window));
         } else {
             program = std::make_unique<kvirl::MainWindow>();
             window = program.get();
-            started = StartEndingOnFailure(*program, *window);
+            started = kvirl::StartWithFailurePolicy(*program, kvirl::ProgramFailurePolicy(*window));
         }
     }
 

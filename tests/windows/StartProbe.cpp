@@ -75,10 +75,9 @@ int main(int argc, char* argv[]) {
     // The messages file is the probe's one argument of its own.
     const auto application = kvirl::MakeApplication(argc, argv, /*acceptedArguments=*/1);
     kvirl::MainWindow window;
-    const auto endOnFailure = [&window](const QString& message) {
-        kvirl::EndOnFailure(window, message);
-    };
-    if (!kvirl::StartWithFailurePolicy(window, endOnFailure)) return EXIT_FAILURE;
+    if (!kvirl::StartWithFailurePolicy(window, kvirl::ProgramFailurePolicy(window))) {
+        return EXIT_FAILURE;
+    }
     kvirl::ShowOnScreen(window);
     // Reported once the window has been shown and laid out, when the program runs as usual.
     QTimer::singleShot(1'000, [&] {
