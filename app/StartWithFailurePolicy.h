@@ -8,8 +8,9 @@
 
 namespace kvirl {
 
-// What is done with the message of a failure of the running window, once its ticks have
-// stopped: the program shows it and ends (EndOnFailure); a test program may end otherwise.
+// What is done with the message of a failure of the program's window, whose ticks have stopped
+// by then or never started: the program shows it and ends (EndOnFailure); a test program may end
+// otherwise.
 using FailurePolicy = std::function<void(const QString& message)>;
 
 // What can be started as the program starts its window: a MainWindow, or the FormBinding over a
