@@ -62,13 +62,15 @@ std::optional<int> AnswerHelpOrVersion(int argc, char* argv[]) {
     return std::nullopt;
 }
 
-void RefuseOtherArguments(const QCoreApplication& application) {
+void RefuseOtherArguments(const QCoreApplication& application, int acceptedArguments) {
     QCommandLineParser parser;
     Describe(parser);
     // Refused in the words of Qt's parser, which also translates them.
     if (!parser.parse(application.arguments())) Refuse(parser.errorText());
-    const QStringList stray = parser.positionalArguments();
-    if (!stray.isEmpty()) Refuse(QStringLiteral("Unexpected argument '%1'.").arg(stray.first()));
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() > acceptedArguments) {
+        Refuse(QStringLiteral("Unexpected argument '%1'.").arg(arguments.at(acceptedArguments)));
+    }
 }
 
 }  // namespace kvirl

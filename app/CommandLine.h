@@ -18,7 +18,9 @@ std::optional<int> AnswerHelpOrVersion(int argc, char* argv[]);
 
 // Once QApplication has taken Qt's own options out of the arguments: an option that is left is
 // unknown and ends the program as Qt's parser does, with its message and status 1; so does an
-// argument (a file dropped on the program, say), since the program opens no file.
-void RefuseOtherArguments(const QCoreApplication& application);
+// argument (a file dropped on the program, say), since the program opens no file. Only a test
+// program that starts as the program does takes arguments of its own: the first
+// `acceptedArguments` are its own and let through.
+void RefuseOtherArguments(const QCoreApplication& application, int acceptedArguments);
 
 }  // namespace kvirl

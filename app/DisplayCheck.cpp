@@ -43,9 +43,12 @@ bool HasDisplay(int argc, char* argv[]) {
     // which it finds without being told; DISPLAY is a variable of X11's.
     if (!IsSet(platform)) platform = "windows";
 #endif
-    const char* x11Display = QtOption(argc, argv, "display");
-    return HasDisplay(platform, x11Display != nullptr ? x11Display : std::getenv("DISPLAY"),
-                      std::getenv("WAYLAND_DISPLAY"));
+    return HasDisplay(platform, X11Display(argc, argv), std::getenv("WAYLAND_DISPLAY"));
+}
+
+const char* X11Display(int argc, char* argv[]) {
+    const char* named = QtOption(argc, argv, "display");
+    return named != nullptr ? named : std::getenv("DISPLAY");
 }
 
 int ReportNoDisplay() {

@@ -11,6 +11,10 @@ bool HasDisplay(const char* qpaPlatform, const char* x11Display, const char* way
 // platform there is the one meant when none is named.
 bool HasDisplay(int argc, char* argv[]);
 
+// The X display Qt's xcb platform will open: the one named by Qt's -display option, else
+// DISPLAY's; null when neither names one.
+const char* X11Display(int argc, char* argv[]);
+
 // Says on standard error that there is no display and gives the exit status for it.
 int ReportNoDisplay();
 

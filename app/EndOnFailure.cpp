@@ -29,4 +29,8 @@ void EndOnFailure(QWidget& window, const QString& message) {
     QCoreApplication::exit(EXIT_FAILURE);
 }
 
+FailurePolicy ProgramFailurePolicy(QWidget& window) {
+    return [&window](const QString& message) { EndOnFailure(window, message); };
+}
+
 }  // namespace kvirl

@@ -64,15 +64,15 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
         QString platform;
         int exitCode;
         QString output;       // the start of what it prints on standard output
-        QString errorOutput;  // the start of its last line on standard error
+        QString errorOutput;  // its last line on standard error
         bool alone = true;    // whether that is its only line there
     };
     const QString version = QStringLiteral("Kvirl %1\n").arg(kvirl::identity::kVersion);
     const QString usage = QStringLiteral("Usage: %1 [options]\n").arg(KVIRL_PROGRAM);
     // An X display named on the command line counts as a display; as nobody serves it, the
-    // window cannot open there.
+    // window cannot open there, and the program says which display it tried.
     const QString unserved = QStringLiteral(":%1").arg(kvirl::testing::UnservedXDisplay());
-    const QString cannotOpen = "kvirl: cannot open the window on ";
+    const QString cannotOpen = "kvirl: cannot open the window on display \"" + unserved + "\"\n";
     // clang-format off
     const Case cases[] = {
         {{"--version"},                              {},          0, version, ""},
@@ -85,6 +85,8 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
         {{},                                         {},          1, "", kNoDisplay},
         {{"--frobnicate"},                           {},          1, "", kNoDisplay},
         {{"-platform", "xcb"},                       {},          1, "", kNoDisplay},
+        // Another of Qt's options, whose name begins as -platform's does, chooses no platform.
+        {{"-platformtheme", "gtk3"},                 {},          1, "", kNoDisplay},
         // With one, what Qt does not take is refused as Qt's parser refuses it; a word after
         // a single dash is one option, as Qt's own are.
         {{"--frobnicate"},                           "offscreen", 1, "", QtsRefusalOf("frobnicate")},
@@ -120,7 +122,7 @@ TEST(CommandLineTest, AnswersOrRefusesEachCommandLine) {
         }
         const QStringList lines = run.errorOutput.split('\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE((lines.last() + '\n').startsWith(c.errorOutput)) << qPrintable(run.errorOutput);
+        EXPECT_EQ(lines.last() + '\n', c.errorOutput) << qPrintable(run.errorOutput);
         EXPECT_TRUE(run.errorOutput.endsWith('\n')) << qPrintable(run.errorOutput);
         if (c.alone) {
             EXPECT_EQ(lines.size(), 1) << qPrintable(run.errorOutput);

@@ -1,5 +1,5 @@
-// Runs the program's window as the program does, failures ending it as they end the program,
-// with one twist chosen by the argument:
+// Starts as the program starts (app/Application.h, app/StartWithFailurePolicy.h), failures
+// ending it as they end the program, with one twist chosen by the argument:
 //   close           - the period is brought down to 1 ms, then the window is closed;
 //   OPERATION       - that view operation fails the first time it is called (a scroll step is
 //                     made at start so that the speed operations are called too): the window is
@@ -7,23 +7,24 @@
 //   timerfd_create  - (Linux) the window is made when no file descriptor is left, so that
 //                     Timer1 cannot have its timerfd.
 // It exits with the event loop's status, like the program. Qt's own options (-platform…) may
-// come before the argument.
+// come before or after the argument; anything else is refused, as the program refuses it.
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtGlobal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "app/Application.h"
 #include "app/EndOnFailure.h"
+#include "app/StartWithFailurePolicy.h"
 #include "tests/support/RecordedWindow.h"
 #include "window/MainWindow.h"
 
 #if defined(Q_OS_LINUX)
-#include <sys/resource.h>
+#include "tests/support/NoFreeDescriptor.h"
 #endif
 
 namespace {
@@ -31,15 +32,6 @@ namespace {
 // Every twist but these two names the view operation that is to fail.
 bool FailsAViewOperation(const char* mode) {
     return std::strcmp(mode, "close") != 0 && std::strcmp(mode, "timerfd_create") != 0;
-}
-
-// Starts what `started` is, with its failure ending the event loop as main() has it.
-template <typename Started>
-bool StartEndingOnFailure(Started& started, void (Started::*failed)(const QString&),
-                          kvirl::FormWindow& window) {
-    QObject::connect(&started, failed, &window,
-                     [&window](const QString& message) { kvirl::EndOnFailure(window, message); });
-    return started.Start();
 }
 
 // The window for the twist `mode`, started: the program's own, or the same put together with a
@@ -50,11 +42,12 @@ struct ProbedWindow {
             recorded = std::make_unique<kvirl::testing::RecordedWindow>();
             recorded->view.failing = mode;
             window = &recorded->window;
-            started = StartEndingOnFailure(recorded->binding, &kvirl::FormBinding::failed, *window);
+            started = kvirl::StartWithFailurePolicy(recorded->binding,
+                                                    kvirl::ProgramFailurePolicy(*window));
         } else {
             program = std::make_unique<kvirl::MainWindow>();
             window = program.get();
-            started = StartEndingOnFailure(*program, &kvirl::MainWindow::failed, *window);
+            started = kvirl::StartWithFailurePolicy(*program, kvirl::ProgramFailurePolicy(*window));
         }
     }
 
@@ -66,34 +59,6 @@ struct ProbedWindow {
 
 #if defined(Q_OS_LINUX)
 
-// Lowers the limit on open files to the descriptors open now, so that the next one asked for
-// fails with EMFILE; gives the old limit back when it ends.
-class NoFreeDescriptor {
-  public:
-    NoFreeDescriptor() {
-        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) Die("getrlimit");
-        // The lowest free descriptor is the next one the process would get.
-        std::FILE* probe = std::fopen("/dev/null", "r");
-        if (probe == nullptr) Die("fopen");
-        const int lowestFree = fileno(probe);
-        std::fclose(probe);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-        if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) Die("setrlimit");
-    }
-    ~NoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
-    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
-
-  private:
-    [[noreturn]] static void Die(const char* call) {
-        std::perror(call);
-        std::exit(3);
-    }
-
-    rlimit saved_{};
-};
-
 // Puts the window together with Timer1's timerfd refused. A window shown and closed first loads
 // what any window needs once (fonts, style), so that Timer1's descriptor is the only one asked
 // for.
@@ -103,7 +68,7 @@ std::unique_ptr<ProbedWindow> MakeWindowWithoutDescriptors(const char* mode) {
         first.window->show();
         QCoreApplication::processEvents();
     }
-    const NoFreeDescriptor noFreeDescriptor;
+    const kvirl::testing::NoFreeDescriptor noFreeDescriptor;
     return std::make_unique<ProbedWindow>(mode);
 }
 
@@ -120,7 +85,7 @@ std::unique_ptr<ProbedWindow> MakeWindow(const char* mode) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    const auto app = kvirl::MakeApplication(argc, argv, /*acceptedArguments=*/1);
     const char* mode = argc > 1 ? argv[1] : "close";
 
     const auto probed = MakeWindow(mode);

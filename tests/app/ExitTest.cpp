@@ -1,10 +1,12 @@
 // How the program ends: cleanly with status 0 when its window is closed, and with a failure
 // status and a message naming the operation when a control operation fails, also where nobody
-// can see the screen and so nobody could dismiss a message box.
+// can see the screen and so nobody could dismiss a message box. The exit probe that shows it
+// starts as the program starts, refusing what the program refuses.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 #include <tuple>
@@ -17,20 +19,41 @@ struct ProbeResult {
     QString errorOutput;
 };
 
-ProbeResult RunProbe(const QString& mode, const QString& platform = "offscreen") {
+ProbeResult RunProgram(const QString& program, const QStringList& arguments,
+                       const QString& platform) {
     QTemporaryDir runtimeDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(KVIRL_EXIT_PROBE, {mode});
+    probe.start(program, arguments);
     if (!probe.waitForFinished(30'000)) {
         ADD_FAILURE() << "the window did not end";
         probe.kill();
         probe.waitForFinished();
     }
     return {probe.exitCode(), probe.exitStatus(), QString::fromUtf8(probe.readAllStandardError())};
+}
+
+ProbeResult RunProbe(const QString& mode, const QString& platform = "offscreen") {
+    return RunProgram(KVIRL_EXIT_PROBE, {mode}, platform);
+}
+
+// The probe starts as the program starts: what its command line holds beyond its mode is
+// refused as the program refuses it, in the same words (Qt's parser's, in Russian).
+TEST(ExitTest, TheProbeRefusesWhatTheProgramRefuses) {
+    const QStringList refused[] = {{"--frobnicate"}, {"picture.bmp"}};
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(qPrintable(arguments.join(' ')));
+        const ProbeResult program = RunProgram(KVIRL_PROGRAM, arguments, "offscreen");
+        const ProbeResult probe =
+            RunProgram(KVIRL_EXIT_PROBE, QStringList{"close"} + arguments, "offscreen");
+        EXPECT_EQ(program.exitCode, 1);
+        EXPECT_TRUE(program.errorOutput.startsWith("Kvirl: ")) << qPrintable(program.errorOutput);
+        EXPECT_EQ(probe.exitCode, 1);
+        EXPECT_EQ(probe.errorOutput, program.errorOutput);
+    }
 }
 
 TEST(ExitTest, ClosingTheWindowAtTheFastestPeriodEndsCleanly) {

@@ -29,6 +29,7 @@
 #include <functional>
 
 #include "core/FatalError.h"
+#include "tests/support/NoFreeDescriptor.h"
 #include "window/RepaintPacer.h"
 #include "window/TickTimer.h"
 
@@ -83,29 +84,29 @@ TEST(ReleaseTimerTest, ArmsOnceForTheDelayToTheNanosecondAndFiresOnce) {
 
 // Runs `start` with no descriptor left, so that a timerfd cannot be made; what it threw.
 std::string ThrownWithNoDescriptorLeft(const std::function<void()>& start) {
-    rlimit saved{};
-    if (getrlimit(RLIMIT_NOFILE, &saved) != 0) return "getrlimit failed";
-    // The descriptor the process would get next is the lowest free one.
-    const int lowestFree = ::dup(0);
-    if (lowestFree < 0) return "dup failed";
-    ::close(lowestFree);
-    rlimit lowered = saved;
-    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-    if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) return "setrlimit failed";
-    std::string thrown;
+    const kvirl::testing::NoFreeDescriptor noFreeDescriptor;
     try {
         start();
     } catch (const FatalError& failure) {
-        thrown = failure.what();
+        return failure.what();
     }
-    setrlimit(RLIMIT_NOFILE, &saved);
-    return thrown;
+    return "";
 }
+
+// UndefinedBehaviorSanitizer opens a pipe to check an object's type, and these tests leave no
+// descriptor for it: its report would take the place of the failure they look for.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_NO_DESCRIPTOR_IS_LEFT_FOR_THE_SANITIZERS() \
+    GTEST_SKIP() << "the sanitizers need the file descriptors this test leaves none of"
+#else
+#define SKIP_WHERE_NO_DESCRIPTOR_IS_LEFT_FOR_THE_SANITIZERS() (void)0
+#endif
 
 // A timerfd the kernel refuses: start() throws the failure, naming the call, the release timer's
 // as Timer1's, and the timer is not running; failed() is for a failure found at a wake-up, which
 // has no caller to throw to.
 TEST(ReleaseTimerTest, AStartTheSystemRefusesThrowsNamingTheCall) {
+    SKIP_WHERE_NO_DESCRIPTOR_IS_LEFT_FOR_THE_SANITIZERS();
     const std::string refused = "timerfd_create: Too many open files";
     ReleaseTimer release;
     const QSignalSpy releaseFailures(&release, &ReleaseTimer::failed);
@@ -202,6 +203,7 @@ bool AskForRepaintsUntilOneIsHeld(QWidget& window, const std::function<bool()>& 
 // The repaint pacer's release timer refused at its start, with no descriptor left for its
 // timerfd: the pacer gives the failure by failed(), once, and throws nothing at the repaint.
 TEST(ReleaseTimerTest, TheRepaintPacerGivesAFailureToStartItsReleaseTimerByFailed) {
+    SKIP_WHERE_NO_DESCRIPTOR_IS_LEFT_FOR_THE_SANITIZERS();
     QWidget window;
     RepaintPacer pacer(window);
     QStringList paced;

@@ -1,6 +1,7 @@
 // Kvirl's start on Windows, seen from inside: a program built with Kvirl.exe's manifest and PE
-// header versions that puts the window together and shows it as the program does, and says what
-// Windows made of it. Qt's messages go to a file from the first instruction on: this static Qt
+// header versions that starts as the program does (app/Application.h,
+// app/StartWithFailurePolicy.h), shows the window as the program does, and says what Windows
+// made of it. Qt's messages go to a file from the first instruction on: this static Qt
 // writes its warnings to no standard handle, so only a message handler sees them.
 //
 //   windows_start_probe QT_MESSAGES_FILE
@@ -22,8 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "packaging/Identity.h"
-#include "tests/support/ProgramWindow.h"
+#include "app/Application.h"
+#include "app/EndOnFailure.h"
+#include "app/StartWithFailurePolicy.h"
+#include "window/MainWindow.h"
 #include "window/ShowOnScreen.h"
 
 namespace {
@@ -69,15 +72,16 @@ int main(int argc, char* argv[]) {
         "thread_dpi_awareness %d\n",
         static_cast<int>(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext())));
 
-    // Named as the program names itself before its window is made.
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(kvirl::identity::kApplicationName);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kvirl::identity::kDisplayName));
-    kvirl::testing::ProgramWindow program;
-    kvirl::ShowOnScreen(program.window);
+    // The messages file is the probe's one argument of its own.
+    const auto application = kvirl::MakeApplication(argc, argv, /*acceptedArguments=*/1);
+    kvirl::MainWindow window;
+    if (!kvirl::StartWithFailurePolicy(window, kvirl::ProgramFailurePolicy(window))) {
+        return EXIT_FAILURE;
+    }
+    kvirl::ShowOnScreen(window);
     // Reported once the window has been shown and laid out, when the program runs as usual.
     QTimer::singleShot(1'000, [&] {
-        Report(reinterpret_cast<HWND>(program.window.winId()));
+        Report(reinterpret_cast<HWND>(window.winId()));
         QApplication::quit();
     });
     const int status = QApplication::exec();
