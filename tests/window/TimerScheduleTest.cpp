@@ -157,17 +157,25 @@ TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
         looping.start();
         // As the system's loop does: it waits for messages, not alertably, and hands them on;
         // until twenty ticks have come, however busy the machine, or for long enough to say
-        // that they stopped.
+        // that they stopped. What the loop saw is told with a failure: whether messages came
+        // and were handed on without a tick, or none came at all.
+        int handedOn = 0, timerMessages = 0, waits = 0;
         while (ticks_ - before < 20 && looping.elapsed() < 10'000) {
             MSG message;
             if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                ++handedOn;
+                if (message.message == WM_TIMER) ++timerMessages;
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             } else {
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                ++waits;
             }
         }
-        EXPECT_GE(ticks_ - before, 20) << "ticks stopped in the loop begun by " << entering;
+        EXPECT_GE(ticks_ - before, 20)
+            << "ticks stopped in the loop begun by " << entering << ": in " << looping.elapsed()
+            << " ms it handed on " << handedOn << " messages, " << timerMessages
+            << " of them WM_TIMER, and waited " << waits << " times";
         tell(leaving);
     }
 }
