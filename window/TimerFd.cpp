@@ -55,7 +55,8 @@ void TimerFd::Arm(std::chrono::nanoseconds first, std::chrono::milliseconds peri
 bool TimerFd::TakeExpirations() {
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) < 0) {
-        // Armed anew since the wake-up was seen: nothing is due yet.
+        // Armed anew since the wake-up was seen (EAGAIN), or the read was interrupted before it
+        // took anything (EINTR): nothing is taken, and a count still due wakes the loop again.
         if (errno == EAGAIN || errno == EINTR) return false;
         Fail("read of the timerfd");
     }

@@ -90,7 +90,7 @@ def table(out_dir):
     row("bytes allocated per tick, 1 ms apart", k["bytes/tick"], f["bytes/tick"], digits=0)
     row("allocations per repaint, 1 ms apart", k["allocs/repaint"], f["allocs/repaint"],
         digits=1)
-    row("allocations per tick, 4 or more ticks after a paint", k["allocs/steady_tick"],
+    row("allocations per tick, from the fifth tick after a paint", k["allocs/steady_tick"],
         digits=4)
 
     for period in (1, 10, 80, 120):
