@@ -124,6 +124,25 @@ TEST(ReleaseTimerTest, AStartTheSystemRefusesThrowsNamingTheCall) {
     EXPECT_EQ(timer1Failures.count(), 0);
 }
 
+// The timerfd opened since `before`; -1 when none was.
+int NewTimerFd(const std::set<int>& before) {
+    int fd = -1;
+    for (const int open : OpenTimerFds()) {
+        if (!before.contains(open)) fd = open;
+    }
+    return fd;
+}
+
+// Puts a directory in the place of the descriptor `fd`: always ready, unreadable, and refused
+// as a timer by the kernel. Whether it could.
+bool PutADirectoryInPlaceOf(int fd) {
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return false;
+    const bool put = ::dup2(directory, fd) == fd;
+    ::close(directory);
+    return put;
+}
+
 // A read of the timerfd that fails at a wake-up, here because a directory has taken the
 // timerfd's descriptor (always ready, and unreadable): the timer stops and says so by failed(),
 // naming the read.
@@ -135,15 +154,9 @@ TEST(ReleaseTimerTest, AFailureAtTheWakeUpIsGivenByFailed) {
     const QSignalSpy timeouts(&timer, &ReleaseTimer::timeout);
     const std::set<int> before = OpenTimerFds();
     timer.start(10s);
-    int fd = -1;
-    for (const int open : OpenTimerFds()) {
-        if (!before.contains(open)) fd = open;
-    }
+    const int fd = NewTimerFd(before);
     ASSERT_GE(fd, 0) << "the timer made no timerfd";
-    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(::dup2(directory, fd), fd);
-    ::close(directory);
+    ASSERT_TRUE(PutADirectoryInPlaceOf(fd));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5'000));
     EXPECT_EQ(failures, QStringList{"read of the timerfd: Is a directory"});
@@ -166,15 +179,9 @@ TEST(ReleaseTimerTest, ARestartTheSystemRefusesThrowsAndStopsTheTimer) {
     const std::set<int> before = OpenTimerFds();
     timer.start(10s);
     ASSERT_TRUE(timer.isActive());
-    int fd = -1;
-    for (const int open : OpenTimerFds()) {
-        if (!before.contains(open)) fd = open;
-    }
+    const int fd = NewTimerFd(before);
     ASSERT_GE(fd, 0) << "the timer made no timerfd";
-    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(::dup2(directory, fd), fd);
-    ::close(directory);
+    ASSERT_TRUE(PutADirectoryInPlaceOf(fd));
 
     std::string thrown;
     try {
@@ -226,15 +233,10 @@ TEST(ReleaseTimerTest, TheRepaintPacerGivesAFailureAtItsReleaseTimersWakeUpByFai
     const std::set<int> before = OpenTimerFds();
     int fd = -1;
     ASSERT_TRUE(AskForRepaintsUntilOneIsHeld(window, [&] {
-        for (const int open : OpenTimerFds()) {
-            if (!before.contains(open)) fd = open;
-        }
+        fd = NewTimerFd(before);
         return fd >= 0;
     })) << "no repaint was held";
-    const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(directory, 0);
-    ASSERT_EQ(::dup2(directory, fd), fd);
-    ::close(directory);
+    ASSERT_TRUE(PutADirectoryInPlaceOf(fd));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !paced.isEmpty(); }, 5'000));
     EXPECT_EQ(paced, QStringList{"read of the timerfd: Is a directory"});
