@@ -6,8 +6,9 @@ namespace kvirl {
 
 // Image1, the display: an image box shown in the window, given each frame's picture in turn by
 // the holders that keep them. A type of its own, so that assistive tools can be told that it is
-// the picture, and the hidden holders nothing.
-class DisplayImage final : public ImageBox {
+// the picture, and the hidden holders nothing. Painted by Qt; on an X server XcbDisplay shows
+// the frames instead.
+class DisplayImage : public ImageBox {
     Q_OBJECT
 
   public:

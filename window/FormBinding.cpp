@@ -57,6 +57,7 @@ FormBinding::FormBinding(const FormWindow& window, SpinView& view)
     connect(c.vScroll1, &QScrollBar::valueChanged, this, deliver(&Form1::HandleSpeedChange));
     connect(c.timer1, &TickTimer::failed, this, &FormBinding::Fail);
     connect(&window, &FormWindow::pacingFailed, this, &FormBinding::Fail);
+    connect(&window, &FormWindow::displayFailed, this, &FormBinding::Fail);
 }
 
 bool FormBinding::Start() {

@@ -11,6 +11,12 @@
 #include "window/StoredLayout.h"
 #include "window/TickTimer.h"
 
+#if KVIRL_XCB_DISPLAY
+#include <QGuiApplication>
+
+#include "window/XcbDisplay.h"
+#endif
+
 namespace kvirl {
 
 namespace {
@@ -21,14 +27,18 @@ QString Text(std::string_view stored) {
 
 // Names the control, puts it at its stored place and tells assistive tools what it is.
 template <typename Control>
-Control* Make(const StoredControl& stored, QWidget* window) {
-    auto* control = new Control(window);
+Control* Placed(Control* control, const StoredControl& stored) {
     control->setObjectName(Text(stored.name));
     control->setGeometry(PixelsFromTwips(stored.left), PixelsFromTwips(stored.top),
                          PixelsFromTwips(stored.width), PixelsFromTwips(stored.height));
     if (!stored.accessibleName.empty()) control->setAccessibleName(Text(stored.accessibleName));
     control->setAccessibleDescription(Text(stored.accessibleDescription));
     return control;
+}
+
+template <typename Control>
+Control* Make(const StoredControl& stored, QWidget* window) {
+    return Placed(new Control(window), stored);
 }
 
 CommandButton* MakeButton(const StoredControl& stored, QWidget* window) {
@@ -95,6 +105,23 @@ ImageBox* MakeHolder(const StoredControl& stored, QWidget* window) {
     return holder;
 }
 
+// Image1: on an X server the frames are kept there and shown by the display's own X window;
+// elsewhere Qt paints them.
+DisplayImage* MakeDisplay(const StoredControl& stored, FormWindow* window, const Controls& controls,
+                          RepaintPacer& pacer) {
+#if KVIRL_XCB_DISPLAY
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* display = Placed(new XcbDisplay(window, controls.holders, pacer), stored);
+        QObject::connect(display, &XcbDisplay::failed, window, &FormWindow::displayFailed);
+        return display;
+    }
+#else
+    (void)controls;
+    (void)pacer;
+#endif
+    return Make<DisplayImage>(stored, window);
+}
+
 }  // namespace
 
 FormWindow::FormWindow() {
@@ -119,7 +146,7 @@ FormWindow::FormWindow() {
     c.Holder(FrameHolder::Image4) = MakeHolder(stored.image4, this);
     c.Holder(FrameHolder::Image3) = MakeHolder(stored.image3, this);
     c.Holder(FrameHolder::Image2) = MakeHolder(stored.image2, this);
-    c.image1 = Make<DisplayImage>(stored.image1, this);
+    c.image1 = MakeDisplay(stored.image1, this, c, pacer_);
 
     // Qt would follow the creation order, which starts at Command2, and put the first focus
     // there; the window's tab cycle is Command1, VScroll1, Command2.

@@ -24,6 +24,8 @@ class FormWindow : public QWidget {
   signals:
     // The window's own machinery failed: its repaints can no longer be paced.
     void pacingFailed(const QString& message);
+    // Showing the frames on the X server failed.
+    void displayFailed(const QString& message);
 
   private:
     // Paints the window and its controls at most once per refresh of the screen.

@@ -16,10 +16,12 @@ class ImageBox : public QWidget {
     explicit ImageBox(QWidget* parent) : QWidget(parent) {}
 
     const QPixmap& Picture() const { return picture_; }
-    void SetPicture(const QPixmap& picture);
+    // Shares `picture` and takes its size; the display on an X server shows it its own way.
+    virtual void SetPicture(const QPixmap& picture);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void StorePicture(const QPixmap& picture) { picture_ = picture; }
 
   private:
     QPixmap picture_;

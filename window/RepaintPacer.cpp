@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "core/FatalError.h"
 
@@ -40,7 +41,23 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_ || event->type() != QEvent::UpdateRequest || releasing_) {
         return false;
     }
-    if (release_.isActive()) return true;  // one request is held already
+    // Qt's repaint manager asks once until it has repainted: a request taken here is always
+    // let through later.
+    if (MayRepaintNow()) return false;
+    repaintHeld_ = true;
+    return true;
+}
+
+void RepaintPacer::RequestShow() {
+    if (MayRepaintNow()) {
+        emit showNow();
+        return;
+    }
+    showHeld_ = true;
+}
+
+bool RepaintPacer::MayRepaintNow() {
+    if (release_.isActive()) return false;  // a repaint is held already
     const std::chrono::nanoseconds hold =
         sinceRepaint_.isValid()
             ? RepaintHoldTime(RefreshInterval(),
@@ -48,18 +65,20 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
             : std::chrono::nanoseconds::zero();
     if (hold == std::chrono::nanoseconds::zero()) {
         sinceRepaint_.start();
-        return false;
+        return true;
     }
     try {
         release_.start(hold);
     } catch (const FatalError& failure) {
         emit failed(QString::fromStdString(failure.what()));
     }
-    return true;
+    return false;
 }
 
 void RepaintPacer::LetHeldRepaintThrough() {
     sinceRepaint_.start();
+    if (std::exchange(showHeld_, false)) emit showNow();
+    if (!std::exchange(repaintHeld_, false)) return;
     releasing_ = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&window_, &request);

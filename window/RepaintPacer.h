@@ -25,6 +25,9 @@ std::chrono::nanoseconds RepaintHoldTime(std::chrono::nanoseconds refreshInterva
 // change of the display's size causes included, and loses nothing: the dirty region stays with
 // the repaint manager until the held request is let through. A request that comes when the last
 // repaint is a refresh interval old or older goes through at once, with no added delay.
+//
+// A frame that the X server shows without Qt's repaint (XcbDisplay) is paced with the window's
+// repaints: asked for by RequestShow(), it is shown at once or with the held repaint.
 class RepaintPacer : public QObject {
     Q_OBJECT
 
@@ -33,7 +36,14 @@ class RepaintPacer : public QObject {
     // it is not one of the window's children.
     explicit RepaintPacer(QWidget& window);
 
+    // Asks for a showing outside Qt's repaints: showNow() comes at once if the window may
+    // repaint now, or else when the held repaint is let through; one for any number asked.
+    void RequestShow();
+
   signals:
+    // What RequestShow() asked for may be shown now.
+    void showNow();
+
     // The release timer failed, at its start or at its wake-up; held repaints can no longer be
     // let through.
     void failed(const QString& message);
@@ -43,12 +53,18 @@ class RepaintPacer : public QObject {
 
   private:
     std::chrono::nanoseconds RefreshInterval() const;
+    // Whether a repaint may go now; if not, the release timer is started to let it through.
+    bool MayRepaintNow();
     void LetHeldRepaintThrough();
 
     QWidget& window_;
     QElapsedTimer sinceRepaint_;
     ReleaseTimer release_;
     bool releasing_ = false;
+    // What the release timer lets through: Qt's repaint request, which the pacer took, and a
+    // showing asked for.
+    bool repaintHeld_ = false;
+    bool showHeld_ = false;
 };
 
 }  // namespace kvirl
