@@ -3,6 +3,8 @@
 // program. Run on a private Xvfb at the scale QT_SCALE_FACTOR gives (1, 1.5 and 2).
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QList>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
@@ -247,8 +249,11 @@ TEST_F(XcbDisplayTest, RequestsOfATick) {
 
 // An X error on a frame's request comes back as an event; it ends the program, the request
 // named. Here another client frees the frames' pixmaps, so the next tick sets a pixmap that no
-// longer is.
+// longer is. The connection has sent more than 65536 requests by then, as a program that has run
+// a while has: the error's own 16-bit sequence number is the request's no longer.
 TEST_F(XcbDisplayTest, AnXErrorOnAFramesRequestFailsTheWindow) {
+    for (int i = 0; i < 65536; ++i) xcb_no_operation(connection_);
+    Sync();
     TickAndSettle();
     QSignalSpy failed(&binding_, &FormBinding::failed);
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
@@ -262,6 +267,36 @@ TEST_F(XcbDisplayTest, AnXErrorOnAFramesRequestFailsTheWindow) {
     ASSERT_TRUE(failed.wait(1'000) || failed.size() == 1);
     EXPECT_EQ(failed.at(0).at(0).toString(),
               "ChangeWindowAttributes (showing a frame in Image1) failed: BadPixmap");
+}
+
+// On a screen of another pixel ratio the frames are uploaded again at its ratio and the
+// display's window made at its device size: run on an X server with two monitors, of ratios 1 and
+// 2 (on_two_screens.py), the window moved from the first to the second. (Qt keeps the top-level's
+// device size there, which leaves it too small to read the display back whole.)
+using XcbScreenChangeTest = XcbWindowFixture;
+
+TEST_F(XcbScreenChangeTest, OnAScreenOfAnotherRatioTheFramesAreMadeAgainAtItsScale) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    ASSERT_EQ(window_.screen(), screens[0]);
+    ASSERT_EQ(Ratio(), 1.0);
+    TickAndSettle();
+    QSignalSpy failed(&binding_, &FormBinding::failed);
+    const std::size_t uploaded = Pixmaps().created.size();
+    QScreen* other = screens[1];
+    ASSERT_NE(other->devicePixelRatio(), Ratio());
+    window_.windowHandle()->setScreen(other);
+    window_.move(other->geometry().topLeft());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ratio() == other->devicePixelRatio(); }, 5'000));
+    Settle();
+    EXPECT_EQ(Pixmaps().created.size(), uploaded + kAllFrameHolders.size());
+    const auto corner = static_cast<int>(std::lround(8 * Ratio()));
+    EXPECT_EQ(DisplayOnServer(),
+              QRect(QPoint(corner, corner), DeviceSize(QSize(182, 163), Ratio())));
+    const int shownBefore = Pixmaps().backgroundsSet;
+    for (int i = 0; i < 4; ++i) TickAndSettle();
+    EXPECT_EQ(Pixmaps().backgroundsSet, shownBefore + 4);
+    EXPECT_EQ(failed.size(), 0);
 }
 
 TEST(XcbUploadTest, APixmapTheServerRefusesFailsTheWindowNamingTheRequest) {
