@@ -285,10 +285,10 @@ void XcbDisplay::UploadFrames(std::uint8_t depth, std::uint32_t visualId) {
         ServerFrame& frame = frames_[i];
         frame.pixmap = xcb_generate_id(connection_);
         if (xcb_generic_error_t* failure = xcb_request_check(
-                connection_, xcb_create_pixmap_checked(
-                                 connection_, depth, frame.pixmap, drawable,
-                                 static_cast<std::uint16_t>(canvas.width()),
-                                 static_cast<std::uint16_t>(canvas.height())))) {
+                connection_,
+                xcb_create_pixmap_checked(connection_, depth, frame.pixmap, drawable,
+                                          static_cast<std::uint16_t>(canvas.width()),
+                                          static_cast<std::uint16_t>(canvas.height())))) {
             frame.pixmap = 0;
             Fail(RequestFailed("CreatePixmap", whose, failure->error_code));
             std::free(failure);

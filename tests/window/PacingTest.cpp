@@ -8,12 +8,19 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/window/WindowFixture.h"
 #include "window/RepaintPacer.h"
+
+#if KVIRL_XCB_DISPLAY
+#include <QGuiApplication>
+
+#include "tests/xcb/PixmapSpy.h"
+#endif
 
 namespace kvirl::testing {
 namespace {
@@ -55,13 +62,101 @@ TEST(RepaintHoldTimeTest, HoldsUntilAWholeRefreshIntervalHasPassed) {
     }
 }
 
-// Notes when each widget of the window paints, and what the display and the label showed then.
+// A window that counts the repaint requests that reach it, past its pacer.
+class CountedWindow : public QWidget {
+  public:
+    int repaints = 0;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) ++repaints;
+        return QWidget::event(event);
+    }
+};
+
+// A showing outside Qt's repaints (the display's on an X server) is paced with the window's
+// repaints: at once when a refresh interval has passed since the last of either, else with the
+// release of the held repaint, one for any number asked; a release with no repaint held sends the
+// window none, and a repaint asked while a showing is held is let through all the same, for Qt's
+// repaint manager asks once until it has repainted and would never ask again.
+TEST(RepaintPacerShowTest, ShowsArePacedWithTheWindowsRepaints) {
+    enum class Step { kRepaint, kShow, kPause };
+    struct Expected {
+        Step step;
+        int repaints;  // the requests that reached the window, and the shows, after the step
+        int shows;
+    };
+    using enum Step;
+    struct Case {
+        const char* what;
+        std::vector<Expected> steps;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a show within an interval of a repaint comes with the held repaint",
+         {{kRepaint, 1, 0}, {kShow, 1, 0}, {kRepaint, 1, 0}, {kPause, 2, 1}}},
+        {"shows asked while held come as one, and with no repaint held the release sends none",
+         {{kRepaint, 1, 0}, {kShow, 1, 0}, {kShow, 1, 0}, {kShow, 1, 0}, {kPause, 1, 1},
+          {kRepaint, 2, 1}, {kRepaint, 2, 1}, {kPause, 3, 1}}},
+        {"a show a refresh after the last repaint comes at once",
+         {{kRepaint, 1, 0}, {kPause, 1, 0}, {kShow, 1, 1}, {kShow, 1, 1}, {kPause, 1, 2}}},
+        {"a repaint asked while a show is held is let through with it",
+         {{kShow, 0, 1}, {kRepaint, 0, 1}, {kShow, 0, 1}, {kPause, 1, 2},
+          {kRepaint, 2, 2}, {kRepaint, 2, 2}, {kPause, 3, 2}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountedWindow window;
+        RepaintPacer pacer(window);
+        int shows = 0;
+        QObject::connect(&pacer, &RepaintPacer::showNow, [&] { ++shows; });
+        QObject::connect(&pacer, &RepaintPacer::failed,
+                         [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "step " << i);
+            const Expected& step = c.steps[i];
+            if (step.step == kRepaint) {
+                QEvent request(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(&window, &request);
+            } else if (step.step == kShow) {
+                pacer.RequestShow();
+            } else {
+                // Until the release has come, then a little longer, in which nothing more may.
+                (void)QTest::qWaitFor(
+                    [&] { return window.repaints >= step.repaints && shows >= step.shows; }, 1'000);
+                QTest::qWait(40);
+            }
+            EXPECT_EQ(window.repaints, step.repaints);
+            EXPECT_EQ(shows, step.shows);
+        }
+    }
+}
+
+// Where the log notes the frames the display's own X window is given on Qt's X11 platform,
+// which shows them without Qt's painting.
+constexpr char kShownOnTheXServer[] = "Image1 on the X server";
+
+// Notes when each widget of the window paints, and what the display and the label showed then;
+// on Qt's X11 platform, also when the display's window is given a frame.
 class PaintLog : public QObject {
   public:
     explicit PaintLog(QWidget& window, const Controls& controls) : controls_(controls) {
         for (QWidget* widget : window.findChildren<QWidget*>()) widget->installEventFilter(this);
         window.installEventFilter(this);
         clock_.start();
+#if KVIRL_XCB_DISPLAY
+        Pixmaps().backgroundSet = [this] {
+            times[kShownOnTheXServer].push_back(clock_.nsecsElapsed());
+        };
+#endif
+    }
+    PaintLog(const PaintLog&) = delete;
+    PaintLog& operator=(const PaintLog&) = delete;
+    ~PaintLog() override {
+#if KVIRL_XCB_DISPLAY
+        Pixmaps().backgroundSet = nullptr;
+#endif
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -77,6 +172,17 @@ class PaintLog : public QObject {
     int Paints(const std::string& widget) const {
         const auto found = times.find(widget);
         return found == times.end() ? 0 : static_cast<int>(found->second.size());
+    }
+
+    // The moments the display showed a frame: the X server's on Qt's X11 platform, else
+    // Image1's paints.
+    const std::vector<qint64>& DisplayFrames() {
+#if KVIRL_XCB_DISPLAY
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            return times[kShownOnTheXServer];
+        }
+#endif
+        return times["Image1"];
     }
 
     std::map<std::string, std::vector<qint64>> times;
@@ -99,7 +205,12 @@ class PacedWindowTest : public WindowFixture {
     // Far faster than the screen: a tick, then whatever the event loop has for a
     // moment. Half a second covers some thirty refreshes at 60 Hz and every frame many times,
     // A's shorter one among them. The ticks given, and how long they took.
+    //
+    // A pause after every third tick or so, at no fixed place in the cycle of four frames: the
+    // display's own X window is given a frame only when it differs from the one it shows, and
+    // pauses at a fixed place would let the repaints through on the same frame each time.
     std::pair<int, qint64> TickFastForHalfASecond() {
+        std::minstd_rand pauses;
         QElapsedTimer ticking;
         ticking.start();
         int ticks = 0;
@@ -107,7 +218,7 @@ class PacedWindowTest : public WindowFixture {
             Tick();
             ++ticks;
             QCoreApplication::processEvents();
-            if (ticks % 4 == 0) QTest::qSleep(1);
+            if (pauses() % 3 == 0) QTest::qSleep(1);
         }
         return {ticks, ticking.nsecsElapsed()};
     }
@@ -179,13 +290,15 @@ TEST_F(FastScreenPacingTest, AtOneMillisecondTheDisplayIsPaintedAtTheScreensPace
     PaintLog log(window_, controls_);
     const auto [ticks, tickingNs] = TickFastForHalfASecond();
 
+    // Every widget painted, and on Qt's X11 platform the display's frames, which its own X
+    // window shows.
     for (const auto& [widget, times] : log.times) {
         SCOPED_TRACE(widget);
         EXPECT_LE(static_cast<double>(times.size()), rateHz_ * tickingNs / 1e9 + 2);
     }
     // Each gap is at least a refresh interval, held or not, and a loaded machine lengthens some:
     // the median is nearer the screen's interval than 60 Hz's, which no gap at 60 Hz is below.
-    const std::vector<qint64>& paints = log.times["Image1"];
+    const std::vector<qint64>& paints = log.DisplayFrames();
     ASSERT_GE(paints.size(), 20u) << "the display was hardly painted at all";
     std::vector<qint64> gaps;
     for (std::size_t i = 1; i < paints.size(); ++i) gaps.push_back(paints[i] - paints[i - 1]);
