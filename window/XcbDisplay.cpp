@@ -134,14 +134,11 @@ bool XcbDisplay::event(QEvent* event) {
 
 bool XcbDisplay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window() && event->type() == QEvent::WinIdChange) {
-        // The top-level's X window destroyed took the display's with it; a new one gets a new
-        // display window, and the frames at its depth.
+        // The top-level's X window destroyed took the display's with it. Qt shows the window
+        // again once it has made its new one, and that show gives the display a new window, and
+        // the frames at its depth.
         window_ = 0;
         DestroyServerWindow();
-        if (window()->internalWinId() != 0 && isVisible()) {
-            MakeServerWindow();
-            ShowFrame();
-        }
     }
     return false;
 }
