@@ -144,29 +144,21 @@ TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
 // and not again until Qt's own loop or that window takes it. Here it is taken off the queue by
 // someone else after Qt posted it, so that Qt waits for a message that will not come: its posted
 // events stay where they are until its own loop runs again. Qt posts the message with
-// QEventDispatcherWin32's number WM_USER + 1 to its window of the class named below (followed by
-// a number).
+// QEventDispatcherWin32's number WM_USER + 1 to its window, whose class's name begins as below.
 void LoseQtsWakeUp() {
     // Qt's loop run until it finds nothing: no event waits and no wake-up is on its way.
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
     while (loop->processEvents(QEventLoop::AllEvents)) {
     }
-    const std::wstring qtsClass = L"QEventDispatcherWin32_Internal_Widget";
-    HWND qtsWindow = nullptr;
-    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window != nullptr;
-         window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
-        std::array<wchar_t, 256> name{};
-        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
-            GetClassNameW(window, name.data(), static_cast<int>(name.size())) > 0 &&
-            std::wstring(name.data()).starts_with(qtsClass))
-            qtsWindow = window;
-    }
-    ASSERT_NE(qtsWindow, nullptr) << "Qt's own window for its wake-ups was not found";
     QObject receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
     MSG wakeUp;
-    ASSERT_TRUE(PeekMessageW(&wakeUp, qtsWindow, WM_USER + 1, WM_USER + 1, PM_REMOVE))
+    ASSERT_TRUE(PeekMessageW(&wakeUp, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
         << "Qt posted no wake-up for the event";
+    std::array<wchar_t, 256> name{};
+    GetClassNameW(wakeUp.hwnd, name.data(), static_cast<int>(name.size()));
+    ASSERT_TRUE(std::wstring(name.data()).starts_with(L"QEventDispatcherWin32_Internal_Widget"))
+        << "the message taken was not Qt's wake-up";
     ASSERT_FALSE(PeekMessageW(&wakeUp, nullptr, 0, 0, PM_NOREMOVE))
         << "a message is waiting that would wake Qt: " << wakeUp.message;
 }
