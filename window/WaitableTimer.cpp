@@ -1,17 +1,21 @@
 #include "window/WaitableTimer.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,27 +65,69 @@ HANDLE MakeTimer() {
 }
 
 // Windows runs a loop of its own while the user moves or sizes a window or has a menu of the
-// system's open, and Qt's event loop neither blocks nor wakes until it ends; Qt's timers still
-// fire there, the loop hands their messages on. So for that while a Qt timer looks at the armed
-// timers every millisecond.
+// system's open, and Qt's event loop neither blocks nor wakes until it ends; that loop hands on
+// the thread's messages. So for that while a multimedia timer of the program's own posts a
+// message to a window of the program's own every millisecond, whose window procedure looks at
+// the armed timers. Not a Qt timer: a precise QTimer's ticks are posted Qt events, delivered only
+// when Qt's one wake-up message comes, which Qt does not post again while it holds one to be on
+// its way; once that message is lost, or fails to be posted, before a loop that is not Qt's, no
+// Qt timer fires until the loop ends (each new tick of a Qt timer is folded into the one that
+// waits, and wakes nothing).
+// At most one message waits at a time: the window procedure clears the flag before it looks, so
+// a signal that comes during the look brings a message of its own.
 class ModalLoopLook : public QObject, public QAbstractNativeEventFilter {
   public:
-    ModalLoopLook(QAbstractEventDispatcher& loop, std::function<void()> look) : QObject(&loop) {
-        look_.setTimerType(Qt::PreciseTimer);
-        look_.setInterval(1);
-        connect(&look_, &QTimer::timeout, this, std::move(look));
+    ModalLoopLook(QAbstractEventDispatcher& loop, std::function<void()> look,
+                  std::function<void(const std::string&)> fail)
+        : QObject(&loop), look_(std::move(look)), fail_(std::move(fail)) {
+        static const ATOM windowClass = [] {
+            WNDCLASSEXW description{};
+            description.cbSize = sizeof(description);
+            description.lpfnWndProc = &ModalLoopLook::WindowProcedure;
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.lpszClassName = L"KvirlModalLoopLook";
+            const ATOM registered = RegisterClassExW(&description);
+            if (registered == 0) Fail("RegisterClassExW");
+            return registered;
+        }();
+        window_ = CreateWindowExW(0, MAKEINTATOM(windowClass), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (window_ == nullptr) Fail("CreateWindowExW");
+        // The window's only message of the program's comes from the timer, not started yet.
+        SetLastError(ERROR_SUCCESS);
+        if (SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this)) == 0 &&
+            GetLastError() != ERROR_SUCCESS) {
+            const std::string failure = Failure("SetWindowLongPtrW");
+            DestroyWindow(window_);
+            throw FatalError(failure);
+        }
         loop.installNativeEventFilter(this);
     }
 
+    // The loop's dispatcher, its parent, goes at the end of the application's thread, which
+    // made the window.
+    ~ModalLoopLook() override {
+        if (timer_ != 0) {
+            if (const MMRESULT killed = timeKillEvent(timer_); killed != TIMERR_NOERROR)
+                qFatal("timeKillEvent: error %u", killed);
+        }
+        if (!DestroyWindow(window_)) qFatal("%s", Failure("DestroyWindow").c_str());
+    }
+
+    ModalLoopLook(const ModalLoopLook&) = delete;
+    ModalLoopLook& operator=(const ModalLoopLook&) = delete;
+
+    // Told from within a window procedure, whose caller may be the system's: a failure here is
+    // given to the armed timers, as a failed wait is, rather than thrown.
     bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
         switch (static_cast<const MSG*>(message)->message) {
             case WM_ENTERSIZEMOVE:
             case WM_ENTERMENULOOP:
-                if (modalLoops_++ == 0) look_.start();
+                if (modalLoops_++ == 0) Start();
                 break;
             case WM_EXITSIZEMOVE:
             case WM_EXITMENULOOP:
-                if (modalLoops_ > 0 && --modalLoops_ == 0) look_.stop();
+                if (modalLoops_ > 0 && --modalLoops_ == 0) Stop();
                 break;
             default:
                 break;
@@ -90,8 +136,63 @@ class ModalLoopLook : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
-    QTimer look_;
+    static constexpr UINT kLook = WM_APP;
+
+    void Start() {
+        // Multimedia timers set no error of the thread's; the call says only that it failed.
+        timer_ = timeSetEvent(1, 1, &ModalLoopLook::Tick, reinterpret_cast<DWORD_PTR>(this),
+                              TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+        if (timer_ == 0) fail_("timeSetEvent: no multimedia timer was given");
+    }
+
+    // When the kill returns, no tick of the timer runs any more; a message it posted may still
+    // wait, and only looks once more when it comes.
+    void Stop() {
+        if (timer_ == 0) return;
+        const MMRESULT killed = timeKillEvent(std::exchange(timer_, 0));
+        if (killed != TIMERR_NOERROR)
+            fail_("timeKillEvent: error " + std::to_string(killed));
+        else if (const std::string failure = TakeTickFailure(); !failure.empty())
+            fail_(failure);
+    }
+
+    // On winmm's thread, which may touch no timer: a failed post is kept, the flag left set so
+    // that no other is tried, and given to the timers on the application's thread when the loop
+    // ends, where the ticks have stopped meanwhile.
+    static void CALLBACK Tick(UINT, UINT, DWORD_PTR self, DWORD_PTR, DWORD_PTR) {
+        auto* const look = reinterpret_cast<ModalLoopLook*>(self);
+        if (look->posted_.exchange(true)) return;
+        if (!PostMessageW(look->window_, kLook, 0, 0)) {
+            std::lock_guard lock(look->tickFailureLock_);
+            look->tickFailure_ = Failure("PostMessageW");
+        }
+    }
+
+    std::string TakeTickFailure() {
+        std::lock_guard lock(tickFailureLock_);
+        return std::exchange(tickFailure_, {});
+    }
+
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+        if (message == kLook) {
+            auto* const look =
+                reinterpret_cast<ModalLoopLook*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            look->posted_.store(false);
+            look->look_();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    std::function<void()> look_;
+    std::function<void(const std::string&)> fail_;
+    HWND window_ = nullptr;
+    UINT timer_ = 0;
     int modalLoops_ = 0;
+    std::atomic<bool> posted_ = false;
+    std::mutex tickFailureLock_;
+    std::string tickFailure_;
 };
 
 // The most handles a wait for messages takes besides the message queue.
@@ -195,6 +296,9 @@ void WaitableTimer::WatchTheEventLoop() {
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
     if (loop == nullptr) throw FatalError("a waitable timer needs the event loop of its thread");
     if (loop == shared.watched) return;
+    // First what may fail, so that a later arming tries again.
+    const auto look = [] { TellSignalledTimer(0); };
+    new ModalLoopLook(*loop, look, &FailArmedTimers);
     connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [&shared] {
         while (TellSignalledTimer(INFINITE)) {
         }
@@ -203,7 +307,6 @@ void WaitableTimer::WatchTheEventLoop() {
     connect(loop, &QAbstractEventDispatcher::awake, loop, [&shared] {
         if (!std::exchange(shared.lookedJustNow, false)) TellSignalledTimer(0);
     });
-    new ModalLoopLook(*loop, [] { TellSignalledTimer(0); });
     shared.watched = loop;
 }
 
@@ -231,21 +334,23 @@ bool WaitableTimer::TellSignalledTimer(unsigned long timeoutMs) {
         return true;
     }
     if (woke == WAIT_IO_COMPLETION) return true;
-    if (woke == WAIT_FAILED) {
-        // Each armed timer hears of it once and is waited on no more; a listener may end the
-        // program, or delete timers, meanwhile.
-        const std::string failure =
-            Failure(timeoutMs == 0 ? "WaitForMultipleObjects" : "MsgWaitForMultipleObjectsEx");
-        std::vector<QPointer<WaitableTimer>> failed;
-        for (WaitableTimer* timer : std::exchange(armed, {})) {
-            timer->failure_ = failure;
-            failed.emplace_back(timer);
-        }
-        for (const QPointer<WaitableTimer>& timer : failed) {
-            if (timer != nullptr) emit timer->woken();
-        }
-    }
+    if (woke == WAIT_FAILED)
+        FailArmedTimers(
+            Failure(timeoutMs == 0 ? "WaitForMultipleObjects" : "MsgWaitForMultipleObjectsEx"));
     return false;
+}
+
+// Each armed timer hears of a failure of the wait or of the look once, and is waited on no
+// more; a listener may end the program, or delete timers, meanwhile.
+void WaitableTimer::FailArmedTimers(const std::string& failure) {
+    std::vector<QPointer<WaitableTimer>> failed;
+    for (WaitableTimer* timer : std::exchange(TheShared().armed, {})) {
+        timer->failure_ = failure;
+        failed.emplace_back(timer);
+    }
+    for (const QPointer<WaitableTimer>& timer : failed) {
+        if (timer != nullptr) emit timer->woken();
+    }
 }
 
 }  // namespace kvirl

@@ -16,7 +16,8 @@ namespace kvirl {
 // event loop's thread waits on the armed timers' handles itself, as Qt 5's event loop waited on
 // those of its QWinEventNotifiers (window/WaitableTimer.cpp says why), and a timer's woken() is
 // emitted from within that wait, or from a look at the timers: whenever the loop wakes, and every
-// millisecond while Windows runs a loop of its own (a window moved or sized, a system menu open).
+// millisecond while Windows runs a loop of its own (a window moved or sized, a system menu open),
+// on a multimedia timer of the program's own.
 //
 // The timers share that wait, with no lock, so a timer belongs to the application's thread,
 // whose event loop the program runs: made or armed on another thread, or released or destroyed
@@ -42,6 +43,7 @@ class WaitableTimer : public QObject {
     static Shared& TheShared();
     static void WatchTheEventLoop();
     static bool TellSignalledTimer(unsigned long timeoutMs);
+    static void FailArmedTimers(const std::string& failure);
 
     // The timer's HANDLE, kept as void* so that this header needs no <windows.h>.
     void* handle_ = nullptr;

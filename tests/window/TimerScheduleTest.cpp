@@ -24,7 +24,9 @@
 #include <QEvent>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,47 +139,109 @@ TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
 }
 
 #if defined(Q_OS_WIN)
+// Qt's event loop wakes itself for the events posted to its thread, a precise QTimer's among
+// them, with one message to a window of its own, posted when the first event of a batch comes
+// and not again until Qt's own loop or that window takes it. Here it is taken off the queue by
+// someone else after Qt posted it, so that Qt waits for a message that will not come: its posted
+// events stay where they are until its own loop runs again. Qt posts the message with
+// QEventDispatcherWin32's number WM_USER + 1 to its window, whose class's name begins as below.
+void LoseQtsWakeUp() {
+    // Qt's loop run until it finds nothing: no event waits and no wake-up is on its way.
+    QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
+    while (loop->processEvents(QEventLoop::AllEvents)) {
+    }
+    QObject receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    MSG wakeUp;
+    ASSERT_TRUE(PeekMessageW(&wakeUp, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
+        << "Qt posted no wake-up for the event";
+    std::array<wchar_t, 256> name{};
+    GetClassNameW(wakeUp.hwnd, name.data(), static_cast<int>(name.size()));
+    ASSERT_TRUE(std::wstring(name.data()).starts_with(L"QEventDispatcherWin32_Internal_Widget"))
+        << "the message taken was not Qt's wake-up";
+    ASSERT_FALSE(PeekMessageW(&wakeUp, nullptr, 0, 0, PM_NOREMOVE))
+        << "a message is waiting that would wake Qt: " << wakeUp.message;
+}
+
+// What Qt's windows are told when one of the system's loops begins or ends.
+void TellTheLoop(UINT message) {
+    MSG said{};
+    said.message = message;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &said, &result);
+}
+
+// What a loop of the system's saw: the ticks, and the messages it handed on.
+struct SystemsLoop {
+    int ticks = 0, handedOn = 0, timerMessages = 0, waits = 0;
+    qint64 ms = 0;
+};
+
+// As the system's loop does: it waits for messages, not alertably, and hands them on; until
+// `wanted` ticks have come or `ms` have passed.
+SystemsLoop RunTheSystemsLoop(const int& ticks, int wanted, int ms) {
+    SystemsLoop saw;
+    const int before = ticks;
+    QElapsedTimer looping;
+    looping.start();
+    while (ticks - before < wanted && looping.elapsed() < ms) {
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ++saw.handedOn;
+            if (message.message == WM_TIMER) ++saw.timerMessages;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            ++saw.waits;
+        }
+    }
+    saw.ticks = ticks - before;
+    saw.ms = looping.elapsed();
+    return saw;
+}
+
+std::ostream& operator<<(std::ostream& out, const SystemsLoop& saw) {
+    return out << "in " << saw.ms << " ms it handed on " << saw.handedOn << " messages, "
+               << saw.timerMessages << " of them WM_TIMER, and waited " << saw.waits << " times";
+}
+
 // While the user moves or sizes a window, or has a menu of the system's open, Windows runs a
 // message loop of its own, from the message that says so to the one that says it has ended, and
-// Qt's event loop does not run: the ticks go on meanwhile.
+// Qt's event loop does not run: the ticks go on meanwhile, whether the loop begins as Qt's own
+// last left things or with Qt's wake-up lost just before, where Qt's own timers stop. Twenty
+// ticks, however busy the machine, or long enough to say that they stopped; what the loop saw is
+// told with a failure: whether messages came and were handed on without a tick, or none at all.
 TEST_F(TickTimerScheduleTest, TicksGoOnWhileTheSystemRunsALoopOfItsOwn) {
     Start(1);
-    for (const auto& [entering, leaving] : {std::pair(WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE),
-                                            std::pair(WM_ENTERMENULOOP, WM_EXITMENULOOP)}) {
-        const auto tell = [](UINT message) {
-            MSG said{};
-            said.message = message;
-            qintptr result = 0;
-            QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &said,
-                                                                    &result);
-        };
-        tell(entering);
-        const int before = ticks_;
-        QElapsedTimer looping;
-        looping.start();
-        // As the system's loop does: it waits for messages, not alertably, and hands them on;
-        // until twenty ticks have come, however busy the machine, or for long enough to say
-        // that they stopped. What the loop saw is told with a failure: whether messages came
-        // and were handed on without a tick, or none came at all.
-        int handedOn = 0, timerMessages = 0, waits = 0;
-        while (ticks_ - before < 20 && looping.elapsed() < 10'000) {
-            MSG message;
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                ++handedOn;
-                if (message.message == WM_TIMER) ++timerMessages;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            } else {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-                ++waits;
+    for (const bool wakeUpLost : {false, true}) {
+        for (const auto& [entering, leaving] : {std::pair(WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE),
+                                                std::pair(WM_ENTERMENULOOP, WM_EXITMENULOOP)}) {
+            if (wakeUpLost) {
+                ASSERT_NO_FATAL_FAILURE(LoseQtsWakeUp());
             }
+            TellTheLoop(entering);
+            const SystemsLoop saw = RunTheSystemsLoop(ticks_, 20, 10'000);
+            EXPECT_GE(saw.ticks, 20)
+                << "ticks stopped in the loop begun by " << entering
+                << (wakeUpLost ? " with Qt's wake-up lost" : "") << ": " << saw;
+            TellTheLoop(leaving);
         }
-        EXPECT_GE(ticks_ - before, 20)
-            << "ticks stopped in the loop begun by " << entering << ": in " << looping.elapsed()
-            << " ms it handed on " << handedOn << " messages, " << timerMessages
-            << " of them WM_TIMER, and waited " << waits << " times";
-        tell(leaving);
     }
+}
+
+// A menu of the system's opened within a move: the ticks go on until the outer loop ends, and
+// then only Qt's loop hears of them; a message already on its way may still bring one.
+TEST_F(TickTimerScheduleTest, TheSystemsLoopsHearTicksUntilTheOutermostEnds) {
+    Start(1);
+    TellTheLoop(WM_ENTERSIZEMOVE);
+    TellTheLoop(WM_ENTERMENULOOP);
+    TellTheLoop(WM_EXITMENULOOP);
+    const SystemsLoop saw = RunTheSystemsLoop(ticks_, 20, 10'000);
+    EXPECT_GE(saw.ticks, 20) << "ticks stopped when the inner loop ended: " << saw;
+    TellTheLoop(WM_EXITSIZEMOVE);
+    const SystemsLoop after = RunTheSystemsLoop(ticks_, 2, 200);
+    EXPECT_LE(after.ticks, 1) << "ticks came after the outermost loop ended: " << after;
 }
 
 // A wait takes 63 handles at most besides the message queue: a timer more than that is refused
