@@ -40,6 +40,29 @@ QString RequestFailed(const char* request, const QString& what, std::uint8_t cod
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
+// Waits for the reply to `cookie`'s request; none if the X server refused it, `refusal` then
+// its error's code.
+template <typename Reply, typename Cookie>
+ReplyPtr<Reply> Ask(xcb_connection_t* connection, Cookie cookie,
+                    Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                    std::uint8_t& refusal) {
+    xcb_generic_error_t* error = nullptr;
+    ReplyPtr<Reply> answer(reply(connection, cookie, &error), &std::free);
+    refusal = error != nullptr ? error->error_code : 0;
+    std::free(error);
+    return answer;
+}
+
+// Waits for the X server's answer to a checked request: 0 if it was carried out, else the code
+// of the error it refused it with (X numbers its errors from 1).
+std::uint8_t Refusal(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* failure = xcb_request_check(connection, cookie);
+    if (failure == nullptr) return 0;
+    const std::uint8_t code = failure->error_code;
+    std::free(failure);
+    return code;
+}
+
 // How the X server stores a pixel of Image1's window: where red, green and blue go in a 32-bit
 // pixel, and the bits that are none of them.
 struct PixelLayout {
@@ -162,57 +185,44 @@ void XcbDisplay::MakeServerWindow() {
         return;
     }
     const auto parent = static_cast<xcb_window_t>(window()->winId());
-    xcb_generic_error_t* error = nullptr;
-    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent), &error),
-        &std::free);
+    std::uint8_t refusal = 0;
+    const auto geometry =
+        Ask(connection_, xcb_get_geometry(connection_, parent), &xcb_get_geometry_reply, refusal);
     if (geometry == nullptr) {
-        Fail(RequestFailed("GetGeometry", QStringLiteral("the window"),
-                           error != nullptr ? error->error_code : 0));
-        std::free(error);
+        Fail(RequestFailed("GetGeometry", QStringLiteral("the window"), refusal));
         return;
     }
-    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, parent),
-                                        &error),
-        &std::free);
+    const auto attributes = Ask(connection_, xcb_get_window_attributes(connection_, parent),
+                                &xcb_get_window_attributes_reply, refusal);
     if (attributes == nullptr) {
-        Fail(RequestFailed("GetWindowAttributes", QStringLiteral("the window"),
-                           error != nullptr ? error->error_code : 0));
-        std::free(error);
+        Fail(RequestFailed("GetWindowAttributes", QStringLiteral("the window"), refusal));
         return;
     }
     UploadFrames(geometry->depth, attributes->visual);
     if (failed_) return;
 
     // At Image1's place, as large as the largest picture, at the window's depth and visual.
-    QSize largest;
-    for (const ImageBox* holder : holders_) largest = largest.expandedTo(holder->Picture().size());
-    const QSize canvas = DeviceSize(largest, uploadedRatio_);
+    const QSize canvas = Canvas();
     const QPoint corner = mapTo(window(), QPoint(0, 0));
     const std::uint32_t values[] = {windowColourPixel_};
     const xcb_window_t made = xcb_generate_id(connection_);
-    if (xcb_generic_error_t* failure = xcb_request_check(
-            connection_,
-            xcb_create_window_checked(
-                connection_, XCB_COPY_FROM_PARENT, made, parent,
-                static_cast<std::int16_t>(qRound(corner.x() * uploadedRatio_)),
-                static_cast<std::int16_t>(qRound(corner.y() * uploadedRatio_)),
-                static_cast<std::uint16_t>(canvas.width()),
-                static_cast<std::uint16_t>(canvas.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values))) {
-        Fail(RequestFailed("CreateWindow", QStringLiteral("the display's window"),
-                           failure->error_code));
-        std::free(failure);
+    if (const std::uint8_t refused =
+            Refusal(connection_, xcb_create_window_checked(
+                                     connection_, XCB_COPY_FROM_PARENT, made, parent,
+                                     static_cast<std::int16_t>(qRound(corner.x() * uploadedRatio_)),
+                                     static_cast<std::int16_t>(qRound(corner.y() * uploadedRatio_)),
+                                     static_cast<std::uint16_t>(canvas.width()),
+                                     static_cast<std::uint16_t>(canvas.height()), 0,
+                                     XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                     XCB_CW_BACK_PIXEL, values))) {
+        Fail(RequestFailed("CreateWindow", QStringLiteral("the display's window"), refused));
         return;
     }
     window_ = made;
     // It selects no events: the pointer's go to the window beneath, as they go to Image1.
-    if (xcb_generic_error_t* failure =
-            xcb_request_check(connection_, xcb_map_window_checked(connection_, window_))) {
-        Fail(RequestFailed("MapWindow", QStringLiteral("the display's window"),
-                           failure->error_code));
-        std::free(failure);
+    if (const std::uint8_t refused =
+            Refusal(connection_, xcb_map_window_checked(connection_, window_))) {
+        Fail(RequestFailed("MapWindow", QStringLiteral("the display's window"), refused));
         return;
     }
     shownKey_ = kNothingShown;
@@ -256,19 +266,16 @@ void XcbDisplay::UploadFrames(std::uint8_t depth, std::uint32_t visualId) {
     uploadedRatio_ = devicePixelRatioF();
     const auto drawable = static_cast<xcb_drawable_t>(window()->winId());
     const xcb_gcontext_t gc = xcb_generate_id(connection_);
-    if (xcb_generic_error_t* failure = xcb_request_check(
-            connection_, xcb_create_gc_checked(connection_, gc, drawable, 0, nullptr))) {
-        Fail(RequestFailed("CreateGC", QStringLiteral("the frames' upload"), failure->error_code));
-        std::free(failure);
+    if (const std::uint8_t refused =
+            Refusal(connection_, xcb_create_gc_checked(connection_, gc, drawable, 0, nullptr))) {
+        Fail(RequestFailed("CreateGC", QStringLiteral("the frames' upload"), refused));
         return;
     }
     // The most a request may carry, in bytes, less PutImage's own header.
     const std::size_t largestRequest = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
     const std::size_t putImageHeader = 24;
 
-    QSize largest;
-    for (const ImageBox* holder : holders_) largest = largest.expandedTo(holder->Picture().size());
-    const QSize canvas = DeviceSize(largest, uploadedRatio_);
+    const QSize canvas = Canvas();
     for (std::size_t i = 0; i < kAllFrameHolders.size() && !failed_; ++i) {
         const QPixmap& held = holders_[i]->Picture();
         if (held.isNull()) continue;
@@ -281,14 +288,13 @@ void XcbDisplay::UploadFrames(std::uint8_t depth, std::uint32_t visualId) {
 
         ServerFrame& frame = frames_[i];
         frame.pixmap = xcb_generate_id(connection_);
-        if (xcb_generic_error_t* failure = xcb_request_check(
-                connection_,
-                xcb_create_pixmap_checked(connection_, depth, frame.pixmap, drawable,
-                                          static_cast<std::uint16_t>(canvas.width()),
-                                          static_cast<std::uint16_t>(canvas.height())))) {
+        if (const std::uint8_t refused =
+                Refusal(connection_,
+                        xcb_create_pixmap_checked(connection_, depth, frame.pixmap, drawable,
+                                                  static_cast<std::uint16_t>(canvas.width()),
+                                                  static_cast<std::uint16_t>(canvas.height())))) {
+            Fail(RequestFailed("CreatePixmap", whose, refused));
             frame.pixmap = 0;
-            Fail(RequestFailed("CreatePixmap", whose, failure->error_code));
-            std::free(failure);
             break;
         }
         frame.cacheKey = held.cacheKey();
@@ -298,16 +304,15 @@ void XcbDisplay::UploadFrames(std::uint8_t depth, std::uint32_t visualId) {
             std::max<std::size_t>(1, (largestRequest - putImageHeader) / rowBytes));
         for (int top = 0; top < canvas.height(); top += rowsPerStrip) {
             const int rows = std::min(rowsPerStrip, canvas.height() - top);
-            if (xcb_generic_error_t* failure = xcb_request_check(
-                    connection_,
-                    xcb_put_image_checked(
-                        connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, frame.pixmap, gc,
-                        static_cast<std::uint16_t>(canvas.width()),
-                        static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0,
-                        depth, static_cast<std::uint32_t>(rows * rowBytes),
-                        pixels.data() + static_cast<std::size_t>(top) * rowBytes))) {
-                Fail(RequestFailed("PutImage", whose, failure->error_code));
-                std::free(failure);
+            if (const std::uint8_t refused =
+                    Refusal(connection_,
+                            xcb_put_image_checked(
+                                connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, frame.pixmap, gc,
+                                static_cast<std::uint16_t>(canvas.width()),
+                                static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top),
+                                0, depth, static_cast<std::uint32_t>(rows * rowBytes),
+                                pixels.data() + static_cast<std::size_t>(top) * rowBytes))) {
+                Fail(RequestFailed("PutImage", whose, refused));
                 break;
             }
         }
@@ -360,6 +365,13 @@ void XcbDisplay::ShowFrame() {
     shownKey_ = picture.cacheKey();
     Remember(xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0).sequence, "ClearArea");
     xcb_flush(connection_);
+}
+
+// The display window's size and every pixmap's: the largest picture's, at the window's scale.
+QSize XcbDisplay::Canvas() const {
+    QSize largest;
+    for (const ImageBox* holder : holders_) largest = largest.expandedTo(holder->Picture().size());
+    return DeviceSize(largest, uploadedRatio_);
 }
 
 void XcbDisplay::Remember(unsigned int sequence, const char* name) {

@@ -76,6 +76,7 @@ class XcbDisplay final : public DisplayImage, private QAbstractNativeEventFilter
     void UploadFrames(std::uint8_t depth, std::uint32_t visual);
     void DestroyServerWindow();
     void ShowFrame();
+    QSize Canvas() const;
     void Remember(unsigned int sequence, const char* name);
     void Fail(const QString& message);
 

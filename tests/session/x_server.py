@@ -103,6 +103,29 @@ def temporary_x_server(prefix):
             server.stop()
 
 
+def run_on_a_set_screen(name, screen, xrandr_calls, environment, command):
+    """Runs `command` on Qt's X11 platform on a private server of `screen`, first set up by
+    `xrandr_calls` (each a list of xrandr's arguments), with `environment` added; returns its
+    status. A server or an xrandr that fails ends the caller, `name` saying who it was."""
+    if shutil.which("xrandr") is None:
+        sys.exit(f"{name}: xrandr is missing (scripts/install-deps installs it)")
+    with tempfile.TemporaryDirectory(prefix=f"kvirl-{name}-") as work_dir:
+        try:
+            server = XServer(work_dir, screen)
+        except ProcessError as error:
+            sys.exit(f"{name}: {error}")
+        try:
+            env = server.client_environment()
+            for arguments in xrandr_calls:
+                run_quietly(["xrandr", *arguments], env=env)
+            env.update(environment, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=work_dir)
+            return subprocess.run(command, env=env, preexec_fn=end_with_parent).returncode
+        except ProcessError as error:
+            sys.exit(f"{name}: {error}")
+        finally:
+            server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(prog="python3 -m x_server", description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)

@@ -6,15 +6,11 @@ which Qt then reports as the screen's refresh rate. Exits with the program's sta
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "session"))
 
-from processes import ProcessError, end_with_parent, run_quietly  # noqa: E402
-from x_server import XServer  # noqa: E402
+from x_server import run_on_a_set_screen  # noqa: E402
 
 SCREEN = "1024x768x24"
 # 156 MHz over 1344 × 806 pixels a picture, blanking included: 144.01 pictures a second.
@@ -27,26 +23,11 @@ OUTPUT = "screen"
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    if shutil.which("xrandr") is None:
-        sys.exit("on_a_fast_screen: xrandr is missing (scripts/install-deps installs it)")
-    with tempfile.TemporaryDirectory(prefix="kvirl-fast-screen-") as work_dir:
-        try:
-            server = XServer(work_dir, SCREEN)
-        except ProcessError as error:
-            sys.exit(f"on_a_fast_screen: {error}")
-        try:
-            env = server.client_environment()
-            for xrandr in (["--newmode", MODE_NAME, *MODE_LINE],
-                           ["--addmode", OUTPUT, MODE_NAME],
-                           ["--output", OUTPUT, "--mode", MODE_NAME]):
-                run_quietly(["xrandr", *xrandr], env=env)
-            env["QT_QPA_PLATFORM"] = "xcb"
-            env["XDG_RUNTIME_DIR"] = work_dir
-            return subprocess.run(sys.argv[1:], env=env, preexec_fn=end_with_parent).returncode
-        except ProcessError as error:
-            sys.exit(f"on_a_fast_screen: {error}")
-        finally:
-            server.stop()
+    return run_on_a_set_screen("on_a_fast_screen", SCREEN,
+                               [["--newmode", MODE_NAME, *MODE_LINE],
+                                ["--addmode", OUTPUT, MODE_NAME],
+                                ["--output", OUTPUT, "--mode", MODE_NAME]],
+                               {}, sys.argv[1:])
 
 
 if __name__ == "__main__":

@@ -7,15 +7,11 @@ the program's status.
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "session"))
 
-from processes import ProcessError, end_with_parent, run_quietly  # noqa: E402
-from x_server import XServer  # noqa: E402
+from x_server import run_on_a_set_screen  # noqa: E402
 
 SCREEN = "2048x768x24"
 # Name, geometry in pixels and millimetres, and the output each shows (Xvfb has one).
@@ -27,25 +23,9 @@ SCALE_FACTORS = "left=1;right=2"
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    if shutil.which("xrandr") is None:
-        sys.exit("on_two_screens: xrandr is missing (scripts/install-deps installs it)")
-    with tempfile.TemporaryDirectory(prefix="kvirl-two-screens-") as work_dir:
-        try:
-            server = XServer(work_dir, SCREEN)
-        except ProcessError as error:
-            sys.exit(f"on_two_screens: {error}")
-        try:
-            env = server.client_environment()
-            for monitor in MONITORS:
-                run_quietly(["xrandr", "--setmonitor", *monitor], env=env)
-            env["QT_QPA_PLATFORM"] = "xcb"
-            env["QT_SCREEN_SCALE_FACTORS"] = SCALE_FACTORS
-            env["XDG_RUNTIME_DIR"] = work_dir
-            return subprocess.run(sys.argv[1:], env=env, preexec_fn=end_with_parent).returncode
-        except ProcessError as error:
-            sys.exit(f"on_two_screens: {error}")
-        finally:
-            server.stop()
+    return run_on_a_set_screen("on_two_screens", SCREEN,
+                               [["--setmonitor", *monitor] for monitor in MONITORS],
+                               {"QT_SCREEN_SCALE_FACTORS": SCALE_FACTORS}, sys.argv[1:])
 
 
 if __name__ == "__main__":
