@@ -63,8 +63,8 @@ std::uint8_t Refusal(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     return code;
 }
 
-// How the X server stores a pixel of Image1's window: where red, green and blue go in a 32-bit
-// pixel, and the bits that are none of them.
+// How the X server stores a pixel of the window's depth and visual: where red, green and blue
+// go in a 32-bit pixel, and the bits that are none of them.
 struct PixelLayout {
     std::uint32_t red = 0, green = 0, blue = 0, opaque = 0;
     bool mostSignificantByteFirst = false;
@@ -88,7 +88,7 @@ struct PixelLayout {
     }
 };
 
-// The device size of a native window of `logical` size at `ratio`, rounded as Qt rounds it
+// The device size of `logical` pixels at `ratio`, rounded as Qt rounds a window's size
 // (at 1.5, 163 rows are 244.5 device rows, which Qt makes 245): a background pixmap smaller
 // than the window would be tiled, its first row shown again below its last.
 QSize DeviceSize(QSize logical, double ratio) {
