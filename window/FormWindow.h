@@ -11,9 +11,8 @@ namespace kvirl {
 // buttons, the speed bar, the timer (stopped until the form object is bound), the label, the
 // display Image1 and the four hidden holders, still empty. Of its own it sets the tab cycle and
 // the first focus, paces its repaints to the screen and says when that pacing, or the display
-// on an X server, fails. What the
-// form does is the form object's: FormBinding binds it to the window and puts the pictures in,
-// as MainWindow does.
+// on an X server, fails. What the form does is the form object's: FormBinding binds it to the
+// window and puts the pictures in, as MainWindow does.
 class FormWindow : public QWidget {
     Q_OBJECT
 
