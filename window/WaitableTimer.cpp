@@ -31,8 +31,10 @@ namespace kvirl {
 namespace {
 
 // What the failed call was and what the system said, read at once before the error changes.
+// Some calls fail without setting an error, whose text would read "Success".
 std::string Failure(const char* call) {
     const int error = static_cast<int>(GetLastError());
+    if (error == ERROR_SUCCESS) return std::string(call) + ": failed, and the system gave no reason";
     return std::string(call) + ": " + qt_error_string(error).toStdString();
 }
 
