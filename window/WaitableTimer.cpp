@@ -34,7 +34,8 @@ namespace {
 // Some calls fail without setting an error, whose text would read "Success".
 std::string Failure(const char* call) {
     const int error = static_cast<int>(GetLastError());
-    if (error == ERROR_SUCCESS) return std::string(call) + ": failed, and the system gave no reason";
+    if (error == ERROR_SUCCESS)
+        return std::string(call) + ": failed, and the system gave no reason";
     return std::string(call) + ": " + qt_error_string(error).toStdString();
 }
 
