@@ -146,9 +146,13 @@ TEST_F(TickTimerScheduleTest, TicksAndTheLoopsOwnEventsComeWhileTheLoopWaits) {
 // events stay where they are until its own loop runs again. Qt posts the message with
 // QEventDispatcherWin32's number WM_USER + 1 to its window, whose class's name begins as below.
 void LoseQtsWakeUp() {
-    // Qt's loop run until it finds nothing: no event waits and no wake-up is on its way.
+    // Qt's loop run until it finds nothing: no event waits and no wake-up is on its way. A pass
+    // after a loop was told to quit returns at once, with messages left waiting, so it runs
+    // until no message waits either.
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
-    while (loop->processEvents(QEventLoop::AllEvents)) {
+    MSG waiting;
+    while (loop->processEvents(QEventLoop::AllEvents) ||
+           PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
     }
     QObject receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
