@@ -14,6 +14,10 @@ from processes import ProcessError, end_with_parent, stop_process
 # Debian 12 puts no wine64 on PATH; the 64-bit loader and the server live here.
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
+# What the loader starts each program through, when it is there: it keeps the addresses that
+# Windows fixes free before the kernel can put the program's heap on them. Without it, a start
+# now and then fails at once ("failed to map the shared user data").
+WINE_PRELOADER = "/usr/lib/wine/wine64-preloader"
 # Debian's fonts-wine: Wine's own versions of Windows' faces (Tahoma, MS Sans Serif, Courier,
 # Small Fonts, Symbol, Marlett...). Wine draws a fresh prefix's dialogs, menus and buttons in
 # Tahoma, and Windows' programs ask for the others by name, but a fresh prefix does not look
@@ -27,10 +31,11 @@ class WinePrefix:
     """A prefix in `work_dir`, on the X server `x_server`."""
 
     def __init__(self, work_dir, x_server):
-        for path in (WINE, WINESERVER):
+        for path, package in ((WINE, "wine64"), (WINESERVER, "wine64"),
+                              (WINE_PRELOADER, "wine64-preloader")):
             if not os.path.exists(path):
                 raise ProcessError(f"{path} is missing (scripts/install-deps windows installs "
-                                   "wine64)")
+                                   f"{package})")
         if not os.path.isdir(WINE_FONTS):
             raise ProcessError(f"{WINE_FONTS} is missing (scripts/install-deps windows "
                                "installs fonts-wine)")
