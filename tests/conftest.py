@@ -157,10 +157,17 @@ def x_screen():
 
 
 @pytest.fixture(scope="module")
-def x_server(work_dir, x_screen):
+def x_extensions_off():
+    """The extensions the private server goes without: none, unless a module whose programs
+    must not use one defines a fixture of this name."""
+    return ()
+
+
+@pytest.fixture(scope="module")
+def x_server(work_dir, x_screen, x_extensions_off):
     """A private Xvfb; the tests drive it with xdotool."""
     require_tools("xdotool")
-    server = XServer(work_dir, x_screen)
+    server = XServer(work_dir, x_screen, x_extensions_off)
     logger.info(f"Xvfb on display {server.name} (pid {server.pid})")
     yield server
     server.stop()

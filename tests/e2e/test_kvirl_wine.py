@@ -16,6 +16,7 @@ import logging
 import os
 import time
 
+import pytest
 from Xlib import X
 
 from kvirl_window import (GRAB_PAUSE_S, LABEL_AREA, LEFT_BUTTON_AREA, RIGHT_BUTTON_AREA,
@@ -50,7 +51,24 @@ PERIOD_KEPT_WATCH_S = 0.5
 # Lines on the standard error of Kvirl.exe and cmd that are about the machine, not the program,
 # and so allowed. Wine writes none of its own with WINEDEBUG=-all; a prefix added here needs the
 # reason beside it.
-HARMLESS_STDERR_PREFIXES = ()
+HARMLESS_STDERR_PREFIXES = (
+    # Xlib's, as Wine's X11 driver asks for MIT-SHM, which this module's X server goes without
+    # (x_extensions_off below).
+    'Xlib:  extension "MIT-SHM" missing on display',
+)
+
+
+@pytest.fixture(scope="module")
+def x_extensions_off():
+    """MIT-SHM, with which a window under Wine can show a frame torn in two.
+
+    Wine's window surface keeps its pixels in memory shared with the X server, hands the server
+    each update with XShmPutImage and goes on without waiting for the server to have read them.
+    A server that reads them only once Kvirl.exe is drawing its next frame into that memory
+    shows half of each frame until the update after. Without MIT-SHM Wine sends the pixels in
+    the request, taken whole under the surface's lock, so the window shows whole frames, as a
+    window does on Windows, and each frame read back is one Kvirl.exe drew."""
+    return ("MIT-SHM",)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -28,10 +28,11 @@ class XServer:
 
     -displayfd lets Xvfb take the first number whose socket is free, so neither a leftover lock
     file nor another test starting an X server at the same moment can get in the way. Its log
-    and cookie files are kept in `work_dir`; `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
+    and cookie files are kept in `work_dir`; `screen` is Xvfb's WIDTHxHEIGHTxDEPTH, and
+    `extensions_off` names extensions the server is to go without.
     """
 
-    def __init__(self, work_dir, screen=SCREEN):
+    def __init__(self, work_dir, screen=SCREEN, extensions_off=()):
         for tool in ("Xvfb", "xauth"):
             if shutil.which(tool) is None:
                 raise ProcessError(f"{tool} is missing (scripts/install-deps installs it)")
@@ -46,7 +47,8 @@ class XServer:
         with open(os.path.join(work_dir, "xvfb.log"), "w") as log_file:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                 "-auth", server_auth, "-screen", "0", screen],
+                 "-auth", server_auth, "-screen", "0", screen,
+                 *(argument for name in extensions_off for argument in ("-extension", name))],
                 pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=log_file, preexec_fn=end_with_parent)
         os.close(write_end)
