@@ -251,6 +251,8 @@ def check_period_kept(screen, slowest_label):
 
 def test_driven_as_on_windows(wine_prefix, kvirl_program, text_pictures_program, x_server,
                               xlib_connection, work_dir):
+    # Each frame read back is one Kvirl.exe drew only on a server without MIT-SHM.
+    assert "MIT-SHM" not in xlib_connection.list_extensions(), "the X server has MIT-SHM"
     pictures = TextPictures(wine_prefix, text_pictures_program, work_dir)
     label_texts, label_face = pictures.draw(LABEL_FACE, [START_LABEL_TEXT, SLOWEST_LABEL_TEXT])
     captions, button_face = pictures.draw(BUTTON_FACE, ["Влево", "Вправо"])
