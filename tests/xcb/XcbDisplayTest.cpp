@@ -9,11 +9,14 @@
 #include <QSignalSpy>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frames/FramePictures.h"
 #include "tests/xcb/PixmapSpy.h"
@@ -27,6 +30,13 @@ constexpr FrameHolder kLeftward[] = {FrameHolder::Image5, FrameHolder::Image4, F
                                      FrameHolder::Image2, FrameHolder::Image5};
 
 using XcbDisplayTest = XcbWindowFixture;
+
+// The pixmaps of the frames uploaded last, one a holder.
+std::vector<xcb_pixmap_t> LastFramesMade() {
+    const std::vector<xcb_pixmap_t>& created = Pixmaps().created;
+    const std::size_t count = std::min(created.size(), kAllFrameHolders.size());
+    return {created.end() - static_cast<std::ptrdiff_t>(count), created.end()};
+}
 
 // Pixel (x, y) of the drawn picture, as 0xRRGGBB.
 QRgb DrawnPixel(const FramePicture& picture, int x, int y) {
@@ -179,12 +189,15 @@ TEST_F(XcbDisplayTest, TheTopLevelsXWindowMadeAnewHasTheDisplayAgain) {
     const QRect shown = DisplayOnServer();
     const std::vector<QRgb> before = ReadBack(shown);
     const WId old = window_.winId();
+    const std::vector<xcb_pixmap_t> oldFrames = LastFramesMade();
     RecreateTopLevel(window_);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     Settle();
     ASSERT_NE(window_.winId(), old);
     ASSERT_EQ(DisplayOnServer(), shown);
     EXPECT_EQ(ReadBack(shown), before);
+    // The frames made for the old window are gone from the X server.
+    for (const xcb_pixmap_t pixmap : oldFrames) EXPECT_FALSE(IsOnServer(connection_, pixmap));
     // And the next frames come on it.
     for (int i = 0; i < 4; ++i) {
         TickAndSettle();
@@ -282,6 +295,7 @@ TEST_F(XcbScreenChangeTest, OnAScreenOfAnotherRatioTheFramesAreMadeAgainAtItsSca
     ASSERT_EQ(Ratio(), 1.0);
     TickAndSettle();
     QSignalSpy failed(&binding_, &FormBinding::failed);
+    const std::vector<xcb_pixmap_t> uploadedAtOne = LastFramesMade();
     const std::size_t uploaded = Pixmaps().created.size();
     QScreen* other = screens[1];
     ASSERT_NE(other->devicePixelRatio(), Ratio());
@@ -290,6 +304,7 @@ TEST_F(XcbScreenChangeTest, OnAScreenOfAnotherRatioTheFramesAreMadeAgainAtItsSca
     ASSERT_TRUE(QTest::qWaitFor([&] { return Ratio() == other->devicePixelRatio(); }, 5'000));
     Settle();
     EXPECT_EQ(Pixmaps().created.size(), uploaded + kAllFrameHolders.size());
+    for (const xcb_pixmap_t pixmap : uploadedAtOne) EXPECT_FALSE(IsOnServer(connection_, pixmap));
     const auto corner = static_cast<int>(std::lround(8 * Ratio()));
     EXPECT_EQ(DisplayOnServer(),
               QRect(QPoint(corner, corner), DeviceSize(QSize(182, 163), Ratio())));
@@ -299,16 +314,52 @@ TEST_F(XcbScreenChangeTest, OnAScreenOfAnotherRatioTheFramesAreMadeAgainAtItsSca
     EXPECT_EQ(failed.size(), 0);
 }
 
-TEST(XcbUploadTest, APixmapTheServerRefusesFailsTheWindowNamingTheRequest) {
+// A request of the display's, as its frames are uploaded or its window made, that the X server
+// refuses ends the program, the request named.
+struct Refused {
+    const char* request;
+    bool PixmapSpy::*refuseNext;
+    const char* message;
+};
+
+class XcbRefusalTest : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(XcbRefusalTest, ARequestTheServerRefusesFailsTheWindowNamingIt) {
     RecordedWindow recorded;
     QSignalSpy failed(&recorded.binding, &FormBinding::failed);
     ASSERT_TRUE(recorded.binding.Start());
-    Pixmaps().refuseNext = true;
+    Pixmaps().*GetParam().refuseNext = true;
     recorded.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorded.window));
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(failed.at(0).at(0).toString(),
-              "CreatePixmap (the picture of Image2) failed: BadValue");
+    EXPECT_EQ(failed.at(0).at(0).toString(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, XcbRefusalTest,
+    ::testing::Values(Refused{"CreatePixmap", &PixmapSpy::refuseNextPixmap,
+                              "CreatePixmap (the picture of Image2) failed: BadValue"},
+                      Refused{"CreateWindow", &PixmapSpy::refuseNextWindow,
+                              "CreateWindow (the display's window) failed: BadValue"},
+                      Refused{"MapWindow", &PixmapSpy::refuseNextMap,
+                              "MapWindow (the display's window) failed: BadWindow"}),
+    [](const ::testing::TestParamInfo<Refused>& info) { return info.param.request; });
+
+// The frames' pixmaps go with the window: none is left on the X server, whose connection, Qt's,
+// lasts as long as the program.
+TEST(XcbLifetimeTest, TheWindowGoneLeavesNoneOfItsPixmapsOnTheServer) {
+    const std::size_t madeBefore = Pixmaps().created.size();
+    {
+        RecordedWindow recorded;
+        ASSERT_TRUE(recorded.binding.Start());
+        recorded.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&recorded.window));
+    }
+    ASSERT_EQ(Pixmaps().created.size(), madeBefore + kAllFrameHolders.size());
+    const std::vector<xcb_pixmap_t> made = LastFramesMade();
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    for (const xcb_pixmap_t pixmap : made) EXPECT_FALSE(IsOnServer(connection, pixmap)) << pixmap;
 }
 
 }  // namespace

@@ -134,6 +134,17 @@ class XcbWindowFixture : public ::testing::Test {
     FormBinding& binding_ = recorded_.binding;
 };
 
+// Whether `drawable` is a pixmap or window the X server still has.
+inline bool IsOnServer(xcb_connection_t* connection, xcb_drawable_t drawable) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, drawable), &error);
+    std::free(reply);
+    const bool found = error == nullptr;
+    std::free(error);
+    return found;
+}
+
 // The device size of a window of `logical` size at `ratio`: Qt rounds to whole pixels.
 inline QSize DeviceSize(QSize logical, double ratio) {
     return QSize(static_cast<int>(std::lround(logical.width() * ratio)),
