@@ -1,9 +1,11 @@
 // Windows' waitable timer belongs to the application's thread, whose event loop waits on the
 // armed timers' handles: a timer made there and armed, released or destroyed from a second
 // thread, and one made on the second thread, are refused with a fatal error naming the
-// operation, and the timers of the application's thread are left as they were.
+// operation, and the timers of the application's thread are left as they were. A system call
+// that fails is named with what the system said.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,6 +100,33 @@ TEST(WaitableTimerTest, ATimerStartedOnASecondThreadThrowsTheRefusedArming) {
     ReleaseTimer release;
     EXPECT_EQ(ThrownOnASecondThread([&] { release.start(1ms); }), refused);
     EXPECT_FALSE(release.isActive());
+}
+
+// The window that hears of the system's own loops (a window moved, a menu open) is of a class
+// the program registers when a timer is first armed. A class of that name taken already fails
+// that arming, naming the call and what the system said; the next arming tries again.
+TEST(WaitableTimerTest, AWindowClassTakenAlreadyFailsTheFirstArmingNamingTheCall) {
+    const HINSTANCE program = GetModuleHandleW(nullptr);
+    const wchar_t* const name = L"KvirlModalLoopLook";
+    WNDCLASSEXW taken{};
+    taken.cbSize = sizeof(taken);
+    if (GetClassInfoExW(program, name, &taken))
+        GTEST_SKIP() << "a timer was armed before in this process; CTest runs each test alone";
+    taken.lpfnWndProc = &DefWindowProcW;
+    taken.hInstance = program;
+    taken.lpszClassName = name;
+    ASSERT_NE(RegisterClassExW(&taken), 0);
+    WaitableTimer timer;
+    try {
+        timer.Arm(1ms, 0ms);
+        ADD_FAILURE() << "a timer was armed with the class taken";
+    } catch (const FatalError& failure) {
+        EXPECT_EQ(failure.what(),
+                  "RegisterClassExW: " + qt_error_string(ERROR_CLASS_ALREADY_EXISTS).toStdString());
+    }
+    ASSERT_TRUE(UnregisterClassW(name, program));
+    timer.Arm(1ms, 0ms);
+    EXPECT_TRUE(WakesWithin(timer, 5'000));
 }
 
 // A destructor cannot throw: a timer that holds a system timer, destroyed on a second thread,
